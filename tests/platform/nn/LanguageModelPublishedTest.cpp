@@ -3,6 +3,8 @@
 // (scripts/nn-reference.sh, ctest's nn_reference_setup): the chat prompt's
 // tokens, the next-token logits and 64 greedy tokens.
 #include "platform/nn/LanguageModel.h"
+#include "platform/nn/Model.h"
+#include "platform/nn/ModelConfig.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <random>
 
 using namespace dunmar::nn;
 
@@ -96,4 +99,69 @@ TEST(LanguageModelPublished, PromptsLogitsAndGreedyTokensAgreeWithTheReference)
         std::cout << n << ": worst logit difference " << worst << " of a spread of " << spread << "\n";
     }
     EXPECT_EQ(sameTokens, 20);
+}
+
+// The 4-bit form of the published weights as the runtime makes it at load,
+// multiplied by every kernel set this processor runs: the same as the
+// portable set's, for one token and for a tile of them. The activations are
+// the published embeddings of a few tokens.
+TEST(LanguageModelPublished, FourBitProductsOfEverySetAgreeWithThePortableOnes)
+{
+    QFile file(QString::fromStdString(referenceFolder() + "/expected.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        FAIL() << "no reference in " << referenceFolder() << ": run scripts/nn-reference.sh <build folder>";
+    const std::string folder = QJsonDocument::fromJson(file.readAll()).object().value("folder").toString().toStdString();
+    const auto store = TensorStore::openFolder(folder);
+    const ModelConfig config = ModelConfig::fromFolder(folder);
+    const int H = config.hiddenSize, hd = config.headDim;
+    const Linear embed = Linear::load(*store, config, "model.embed_tokens", config.vocabSize, H);
+    struct Product { const char *name; int rows, cols; };
+    const Product products[] = {{"model.layers.0.self_attn.q_proj", config.heads * hd, H},
+                                {"model.layers.0.mlp.up_proj", config.intermediateSize, H},
+                                {"model.layers.0.mlp.down_proj", H, config.intermediateSize}};
+    const int tokens = 17; // a tile of sixteen and one more
+    std::mt19937 rng(5);
+    const std::vector<const Kernels *> sets = availableKernels();
+    int compared = 0, setsCompared = 0;
+    for (const Product &p : products) {
+        const Linear w = Linear::fourBit(Linear::load(*store, config, p.name, p.rows, p.cols));
+        ASSERT_TRUE(w.packed) << p.name;
+        // Embedding rows laid end to end, as wide as the product's input.
+        std::vector<float> x(std::size_t(tokens) * std::size_t(p.cols)), row(static_cast<std::size_t>(H));
+        for (std::size_t at = 0; at < x.size(); at += std::size_t(H)) {
+            embed.rowToFloat(int(rng() % std::uint32_t(config.vocabSize)), row.data());
+            std::copy(row.begin(), row.begin() + std::ptrdiff_t(std::min(x.size() - at, row.size())), x.begin() + std::ptrdiff_t(at));
+        }
+        const int blocks = p.cols / kBlock;
+        std::vector<std::int8_t> q(x.size());
+        std::vector<float> d(std::size_t(tokens) * std::size_t(blocks)), sums(d.size());
+        for (int t = 0; t < tokens; ++t)
+            portableKernels().quantizeRow(&x[std::size_t(t) * std::size_t(p.cols)], p.cols, &q[std::size_t(t) * std::size_t(p.cols)],
+                                          &d[std::size_t(t) * std::size_t(blocks)], &sums[std::size_t(t) * std::size_t(blocks)]);
+        std::vector<float> plain(std::size_t(tokens) * std::size_t(p.rows));
+        portableKernels().q4RowsBatch(w.q4, 0, p.rows, tokens, q.data(), d.data(), sums.data(), plain.data(), std::size_t(p.rows));
+        for (const Kernels *set : sets) {
+            if (set == &portableKernels())
+                continue;
+            std::vector<float> tile(plain.size()), one(static_cast<std::size_t>(p.rows));
+            set->q4RowsBatch(w.q4, 0, p.rows, tokens, q.data(), d.data(), sums.data(), tile.data(), std::size_t(p.rows));
+            set->q4Rows(w.q4, 0, p.rows, {q.data(), d.data(), sums.data()}, one.data());
+            for (int t = 0; t < tokens; ++t)
+                for (int r = 0; r < p.rows; ++r) {
+                    const float want = plain[std::size_t(t) * std::size_t(p.rows) + std::size_t(r)];
+                    const float got = tile[std::size_t(t) * std::size_t(p.rows) + std::size_t(r)];
+                    // Each block's integer total is exact; the float sums of the blocks may go in another order.
+                    ASSERT_NEAR(got, want, 1e-5f * float(blocks) * (1 + std::abs(want)))
+                        << set->name << " " << p.name << " token " << t << " row " << r;
+                    if (t == 0)
+                        ASSERT_EQ(one[std::size_t(r)], got) << set->name << " " << p.name << " row " << r;
+                    ++compared;
+                }
+            ++setsCompared;
+        }
+    }
+    if (sets.size() < 2)
+        GTEST_SKIP() << "only the portable set runs on this processor";
+    EXPECT_EQ(setsCompared, 3 * int(sets.size() - 1));
+    EXPECT_EQ(compared, tokens * (config.heads * hd + config.intermediateSize + H) * int(sets.size() - 1));
 }

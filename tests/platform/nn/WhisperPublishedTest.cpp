@@ -4,12 +4,17 @@
 // output, and the greedy tokens with their time stamps.
 #include "ReferenceClips.h"
 #include "platform/nn/Spectrum.h"
+#include "platform/nn/SafeTensors.h"
+#include "platform/nn/ThreadPool.h"
+#include "platform/nn/whisper/Int8Matmul.h"
 #include "platform/nn/whisper/WhisperEngine.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -123,4 +128,52 @@ TEST_F(WhisperPublished, GreedyTokensAndTimesAgreeWithTheReference)
     }
     std::cout << same << " of " << clips.size() << " clips decode to the reference's tokens\n";
     EXPECT_GE(same, 38);
+}
+
+// The int8 products on the published weights, quantised as the engine does at
+// load, in every int8 set this processor runs: the same bits as the portable
+// set's, for a few rows (streamed) and many (tiled). The activations are the
+// published token embeddings.
+TEST_F(WhisperPublished, Int8ProductsOfEverySetAgreeWithThePortableOnes)
+{
+    const std::string folder = reference.value("folder").toString().toStdString();
+    const auto store = TensorStore::openFolder(folder);
+    const Tensor &embed = store->get("model.decoder.embed_tokens.weight");
+    const int width = int(embed.dim(1)), vocab = int(embed.dim(0));
+    const WeightMatrix tokens = WeightMatrix::of(embed, vocab, width);
+    struct Product { const char *name; int rows, cols; };
+    const Product products[] = {{"model.decoder.layers.0.self_attn.q_proj.weight", width, width},
+                                {"model.encoder.layers.0.fc1.weight", 4 * width, width},
+                                {"model.encoder.layers.0.fc2.weight", width, 4 * width}};
+    ThreadPool pool(3);
+    std::mt19937 rng(6);
+    const std::vector<const detail::Int8Forms *> sets = detail::availableInt8Forms();
+    int compared = 0;
+    for (const Product &p : products) {
+        const Int8Matrix w = Int8Matrix::of(WeightMatrix::of(store->get(p.name), p.rows, p.cols), pool);
+        for (int m : {3, 70}) {
+            std::vector<float> x(std::size_t(m) * std::size_t(p.cols)), row(static_cast<std::size_t>(width));
+            for (std::size_t at = 0; at < x.size(); at += std::size_t(width)) {
+                tokens.row(int(rng() % std::uint32_t(vocab)), row.data());
+                std::copy(row.begin(), row.end(), x.begin() + std::ptrdiff_t(at));
+            }
+            std::vector<float> want(std::size_t(m) * std::size_t(p.rows)), got(want.size());
+            detail::useInt8Forms(&detail::portableInt8Forms());
+            Int8Product product{&w, nullptr, want.data(), false};
+            linearInt8(x.data(), m, &product, 1, pool);
+            for (const detail::Int8Forms *forms : sets) {
+                if (forms == &detail::portableInt8Forms())
+                    continue;
+                detail::useInt8Forms(forms);
+                product.y = got.data();
+                linearInt8(x.data(), m, &product, 1, pool);
+                EXPECT_EQ(got, want) << forms->name << " " << p.name << ", " << m << " rows";
+                ++compared;
+            }
+            detail::useInt8Forms(nullptr);
+        }
+    }
+    if (sets.size() < 2)
+        GTEST_SKIP() << "only the portable int8 set runs on this processor";
+    EXPECT_EQ(compared, 3 * 2 * int(sets.size() - 1));
 }
