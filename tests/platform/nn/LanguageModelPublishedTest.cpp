@@ -153,8 +153,9 @@ TEST(LanguageModelPublished, FourBitProductsOfEverySetAgreeWithThePortableOnes)
                     // Each block's integer total is exact; the float sums of the blocks may go in another order.
                     ASSERT_NEAR(got, want, 1e-5f * float(blocks) * (1 + std::abs(want)))
                         << set->name << " " << p.name << " token " << t << " row " << r;
-                    if (t == 0)
+                    if (t == 0) {
                         ASSERT_EQ(one[std::size_t(r)], got) << set->name << " " << p.name << " row " << r;
+                    }
                     ++compared;
                 }
             ++setsCompared;

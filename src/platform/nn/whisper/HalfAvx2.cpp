@@ -1,3 +1,4 @@
+#include "platform/nn/CheckedRange.h"
 #include "platform/nn/Kernels.h"
 
 #include <immintrin.h>
@@ -18,11 +19,13 @@ bool portableChosen()
 
 } // namespace
 
-bool halfToFloatF16c(const std::uint16_t *in, float *out, std::size_t n)
+DUNMAR_RANGE_CHECKED bool halfToFloatF16c(const std::uint16_t *in, float *out, std::size_t n)
 {
     static const bool has = processorHasF16c() && __builtin_cpu_supports("avx") && !portableChosen();
     if (!has)
         return false;
+    checkRange(in, n * sizeof(std::uint16_t));
+    checkRange(out, n * sizeof(float));
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8)
         _mm256_storeu_ps(out + i, _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i))));
@@ -41,10 +44,12 @@ bool hasF16c()
     return has;
 }
 
-bool dotHalfF16c(const std::uint16_t *w, const float *x, int n, float *out)
+DUNMAR_RANGE_CHECKED bool dotHalfF16c(const std::uint16_t *w, const float *x, int n, float *out)
 {
     if (!hasF16c())
         return false;
+    checkRange(w, std::size_t(n) * sizeof(std::uint16_t));
+    checkRange(x, std::size_t(n) * sizeof(float));
     __m256 a0 = _mm256_setzero_ps(), a1 = _mm256_setzero_ps(), a2 = _mm256_setzero_ps(), a3 = _mm256_setzero_ps();
     int i = 0;
     for (; i + 32 <= n; i += 32) {

@@ -6,6 +6,8 @@
 // compiled for AVX2 and FMA (no contraction: the portable forms' roundings).
 #include "platform/nn/whisper/Int8Matmul.h"
 
+#include "platform/nn/CheckedRange.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -17,7 +19,7 @@ namespace dunmar::nn::detail {
 namespace {
 
 template <int R>
-void tileRows(int steps, const std::uint8_t *x, std::size_t ldx, const float *sx, std::size_t ldsx, const std::int8_t *panel,
+DUNMAR_RANGE_CHECKED void tileRows(int steps, const std::uint8_t *x, std::size_t ldx, const float *sx, std::size_t ldsx, const std::int8_t *panel,
               const std::int32_t *offset, const float *ws, float *c, int ldc, bool add)
 {
     const __m256i ones = _mm256_set1_epi16(1);
@@ -55,9 +57,16 @@ void tileRows(int steps, const std::uint8_t *x, std::size_t ldx, const float *sx
             _mm256_storeu_ps(c + r * ldc + 8 * h, sum[r][h]);
 }
 
-void tile(int steps, const std::uint8_t *x, std::size_t ldx, const float *sx, std::size_t ldsx, int rows, const std::int8_t *panel,
+DUNMAR_RANGE_CHECKED void tile(int steps, const std::uint8_t *x, std::size_t ldx, const float *sx, std::size_t ldsx, int rows, const std::int8_t *panel,
           const std::int32_t *offset, const float *ws, float *c, int ldc, bool add)
 {
+    const int used = std::clamp(rows, 1, 4), blocks = (steps + kInt8BlockSteps - 1) / kInt8BlockSteps;
+    checkRows(x, ldx, used, steps * 4);
+    checkRows(sx, ldsx, used, blocks);
+    checkRange(panel, std::size_t(steps) * 64);
+    checkRange(offset, std::size_t(blocks) * 16 * sizeof(std::int32_t));
+    checkRange(ws, std::size_t(blocks) * 16 * sizeof(float));
+    checkRows(c, std::size_t(ldc), used, 16);
     switch (rows) {
     case 1: tileRows<1>(steps, x, ldx, sx, ldsx, panel, offset, ws, c, ldc, add); break;
     case 2: tileRows<2>(steps, x, ldx, sx, ldsx, panel, offset, ws, c, ldc, add); break;
@@ -66,7 +75,7 @@ void tile(int steps, const std::uint8_t *x, std::size_t ldx, const float *sx, st
     }
 }
 
-std::uint8_t quantizeOne(float v, float inv)
+DUNMAR_RANGE_CHECKED std::uint8_t quantizeOne(float v, float inv)
 {
     int q = int(std::nearbyint(v * inv));
     q = q < -127 ? -127 : q > 127 ? 127 : q;
@@ -75,8 +84,11 @@ std::uint8_t quantizeOne(float v, float inv)
 
 } // namespace
 
-void quantizeInt8Avx2(const float *x, int k, std::uint8_t *q, float *scales)
+DUNMAR_RANGE_CHECKED void quantizeInt8Avx2(const float *x, int k, std::uint8_t *q, float *scales)
 {
+    checkRange(x, std::size_t(k) * sizeof(float));
+    checkRange(q, std::size_t(k));
+    checkRange(scales, std::size_t((k + kInt8Block - 1) / kInt8Block) * sizeof(float));
     const __m256 sign = _mm256_set1_ps(-0.0f);
     const __m256i lo = _mm256_set1_epi32(-127), hi = _mm256_set1_epi32(127), shift = _mm256_set1_epi32(128);
     for (int b0 = 0; b0 < k; b0 += kInt8Block) {
@@ -115,8 +127,12 @@ void quantizeInt8Avx2(const float *x, int k, std::uint8_t *q, float *scales)
     }
 }
 
-void finishInt8Avx2(const float *c, int width, const float *bias, float *out, bool accumulate)
+DUNMAR_RANGE_CHECKED void finishInt8Avx2(const float *c, int width, const float *bias, float *out, bool accumulate)
 {
+    checkRange(c, std::size_t(width) * sizeof(float));
+    if (bias)
+        checkRange(bias, std::size_t(width) * sizeof(float));
+    checkRange(out, std::size_t(width) * sizeof(float));
     int j = 0;
     for (; j + 8 <= width; j += 8) {
         __m256 v = _mm256_loadu_ps(c + j);

@@ -1,6 +1,7 @@
 // The AVX2/FMA forms of the product tile and the vector exponential; each
 // answers false where the processor lacks the instructions, and the caller
 // then takes the portable form.
+#include "platform/nn/CheckedRange.h"
 #include "platform/nn/whisper/Transpose8x8.h"
 
 #include <immintrin.h>
@@ -17,10 +18,13 @@ bool hasF16c();
 // c (6 rows of 16, row r at c + r·ldc) = Σ over k of a (k steps of 6 values)
 // ⊗ b (k steps of 16 values, each ldb after the last), added to what c holds
 // when add is set.
-bool tile6x16Avx2(int k, const float *a, const float *b, int ldb, float *c, int ldc, bool add)
+DUNMAR_RANGE_CHECKED bool tile6x16Avx2(int k, const float *a, const float *b, int ldb, float *c, int ldc, bool add)
 {
     if (!hasF16c())
         return false;
+    checkRange(a, std::size_t(k) * 6 * sizeof(float));
+    checkRows(b, std::size_t(ldb), k, 16);
+    checkRows(c, std::size_t(ldc), 6, 16);
     __m256 c00 = _mm256_setzero_ps(), c01 = _mm256_setzero_ps();
     __m256 c10 = _mm256_setzero_ps(), c11 = _mm256_setzero_ps();
     __m256 c20 = _mm256_setzero_ps(), c21 = _mm256_setzero_ps();
@@ -68,10 +72,12 @@ bool tile6x16Avx2(int k, const float *a, const float *b, int ldb, float *c, int 
 
 // panel (depth steps of 16 values) = the fp16 rows w + j·ldw, j < rows (≤ 16;
 // the rest zero), columns [0, depth), turned so each step holds one column.
-bool panelHalfAvx2(const std::uint16_t *w, std::size_t ldw, int rows, int depth, float *panel)
+DUNMAR_RANGE_CHECKED bool panelHalfAvx2(const std::uint16_t *w, std::size_t ldw, int rows, int depth, float *panel)
 {
     if (!hasF16c())
         return false;
+    checkRows(w, ldw, rows, depth);
+    checkRange(panel, std::size_t(depth) * 16 * sizeof(float));
     int i = 0;
     for (; i + 8 <= depth; i += 8)
         for (int g = 0; g < 2; ++g) {
@@ -95,7 +101,7 @@ namespace {
 
 // e^x for x ≤ 0 (down to −87; below that it is taken as −87, e^−87 ≈ 1.6e−38):
 // x = n ln 2 + r with |r| ≤ ln 2 / 2, e^r by its series to r^6, 2^n in the exponent bits.
-__m256 expNegative(__m256 x)
+DUNMAR_RANGE_CHECKED __m256 expNegative(__m256 x)
 {
     x = _mm256_max_ps(x, _mm256_set1_ps(-87.0f));
     const __m256 n = _mm256_round_ps(_mm256_mul_ps(x, _mm256_set1_ps(1.44269504f)), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
@@ -116,10 +122,11 @@ __m256 expNegative(__m256 x)
 } // namespace
 
 // *top = the largest of r[0..n), n ≥ 1.
-bool rowMaxAvx2(const float *r, int n, float *top)
+DUNMAR_RANGE_CHECKED bool rowMaxAvx2(const float *r, int n, float *top)
 {
     if (!hasF16c())
         return false;
+    checkRange(r, std::size_t(n) * sizeof(float));
     __m256 m0 = _mm256_set1_ps(r[0]), m1 = m0;
     int j = 0;
     for (; j + 16 <= n; j += 16) {
@@ -138,10 +145,11 @@ bool rowMaxAvx2(const float *r, int n, float *top)
 }
 
 // r[j] = e^(r[j] − top) for j < n (every r[j] ≤ top); *sum gets their sum.
-bool expShiftAvx2(float *r, int n, float top, float *sum)
+DUNMAR_RANGE_CHECKED bool expShiftAvx2(float *r, int n, float top, float *sum)
 {
     if (!hasF16c())
         return false;
+    checkRange(r, std::size_t(n) * sizeof(float));
     const __m256 t = _mm256_set1_ps(top);
     __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps();
     int j = 0;
@@ -181,7 +189,7 @@ bool expShiftAvx2(float *r, int n, float top, float *sum)
 
 namespace {
 
-__m256 gelu8(__m256 v)
+DUNMAR_RANGE_CHECKED __m256 gelu8(__m256 v)
 {
     // x·Φ(x) with Φ from erfc(|x|/√2) ≈ t·(a1 + t·(a2 + … + t·a5))·e^(−z²), t = 1/(1 + p·z)
     // (within 1.5e−7 of it), taken from the side of its sign.
@@ -201,10 +209,11 @@ __m256 gelu8(__m256 v)
 } // namespace
 
 // x[i] = x[i]·Φ(x[i]) (the Gaussian error linear unit) for i < n.
-bool geluAvx2(float *x, std::size_t n)
+DUNMAR_RANGE_CHECKED bool geluAvx2(float *x, std::size_t n)
 {
     if (!hasF16c())
         return false;
+    checkRange(x, n * sizeof(float));
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8)
         _mm256_storeu_ps(x + i, gelu8(_mm256_loadu_ps(x + i)));
@@ -219,10 +228,12 @@ bool geluAvx2(float *x, std::size_t n)
 
 // For each of the width columns (a multiple of 8) of s (rows × width, rows
 // ld apart): e^(s − the column's largest) in place, and the column's sum.
-bool columnsExpAvx2(float *s, int rows, int width, int ld, float *sums)
+DUNMAR_RANGE_CHECKED bool columnsExpAvx2(float *s, int rows, int width, int ld, float *sums)
 {
     if (!hasF16c() || width % 8 != 0 || rows < 1)
         return false;
+    checkRows(s, std::size_t(ld), rows, width);
+    checkRange(sums, std::size_t(width) * sizeof(float));
     const std::size_t stride = std::size_t(ld);
     for (int c = 0; c < width; c += 8) {
         __m256 top = _mm256_loadu_ps(s + c);
@@ -242,7 +253,7 @@ bool columnsExpAvx2(float *s, int rows, int width, int ld, float *sums)
 
 namespace {
 
-float sum8(__m256 s)
+DUNMAR_RANGE_CHECKED float sum8(__m256 s)
 {
     __m128 h = _mm_add_ps(_mm256_castps256_ps128(s), _mm256_extractf128_ps(s, 1));
     h = _mm_add_ps(h, _mm_movehl_ps(h, h));
@@ -250,7 +261,7 @@ float sum8(__m256 s)
     return _mm_cvtss_f32(h);
 }
 
-__m256 half8(const std::uint16_t *p)
+DUNMAR_RANGE_CHECKED __m256 half8(const std::uint16_t *p)
 {
     return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
 }
@@ -259,10 +270,13 @@ __m256 half8(const std::uint16_t *p)
 
 // scores[j] = scale · (keys row j · q) for n fp16 rows of hd values (hd a
 // multiple of 8), four rows at a time.
-bool scoresHalfAvx2(const std::uint16_t *keys, int n, int hd, const float *q, float scale, float *scores)
+DUNMAR_RANGE_CHECKED bool scoresHalfAvx2(const std::uint16_t *keys, int n, int hd, const float *q, float scale, float *scores)
 {
     if (!hasF16c() || hd % 8 != 0)
         return false;
+    checkRange(keys, std::size_t(n) * std::size_t(hd) * sizeof(std::uint16_t));
+    checkRange(q, std::size_t(hd) * sizeof(float));
+    checkRange(scores, std::size_t(n) * sizeof(float));
     const std::size_t w = std::size_t(hd);
     int j = 0;
     for (; j + 4 <= n; j += 4) {
@@ -292,10 +306,13 @@ bool scoresHalfAvx2(const std::uint16_t *keys, int n, int hd, const float *q, fl
 
 // out[0..hd) = Σ over j < n of p[j] · values row j, for fp16 rows of hd values
 // (hd a multiple of 8), 64 columns held in registers at a time.
-bool weightedHalfAvx2(const std::uint16_t *values, int n, int hd, const float *p, float *out)
+DUNMAR_RANGE_CHECKED bool weightedHalfAvx2(const std::uint16_t *values, int n, int hd, const float *p, float *out)
 {
     if (!hasF16c() || hd % 8 != 0)
         return false;
+    checkRange(values, std::size_t(n) * std::size_t(hd) * sizeof(std::uint16_t));
+    checkRange(p, std::size_t(n) * sizeof(float));
+    checkRange(out, std::size_t(hd) * sizeof(float));
     const std::size_t w = std::size_t(hd);
     for (int c0 = 0; c0 < hd; c0 += 64) {
         const int chunks = std::min(8, (hd - c0) / 8);
@@ -326,10 +343,12 @@ bool weightedHalfAvx2(const std::uint16_t *values, int n, int hd, const float *p
 
 namespace dunmar::nn::detail {
 
-bool floatToHalfF16c(const float *in, std::uint16_t *out, std::size_t n)
+DUNMAR_RANGE_CHECKED bool floatToHalfF16c(const float *in, std::uint16_t *out, std::size_t n)
 {
     if (!hasF16c())
         return false;
+    checkRange(in, n * sizeof(float));
+    checkRange(out, n * sizeof(std::uint16_t));
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8)
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i),

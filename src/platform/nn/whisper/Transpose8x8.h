@@ -3,13 +3,15 @@
 // The 8 × 8 transpose of 32-bit lanes shared by the vector forms of the
 // product. Included only by files built for AVX2 or later, each with its own
 // target flags: it has internal linkage, so the copies never mix.
+#include "platform/nn/CheckedRange.h"
+
 #include <immintrin.h>
 
 namespace dunmar::nn::detail {
 namespace {
 
 // Rows r[0] … r[7] turned so that row i holds column i.
-inline void transpose8x8(__m256 (&r)[8])
+DUNMAR_RANGE_CHECKED inline void transpose8x8(__m256 (&r)[8])
 {
     const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
     const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
