@@ -1,0 +1,134 @@
+"""What a published Whisper model (openai/whisper-small, the fixture
+journey_whisper_published_setup) hears on the program's own roads, in one run: Борис sends
+Анна a voice message and a circle, each espeak-ng speech; "Текст" under each shows what the
+model heard of its sentence. Then the sidebar's voice button hears "Напомни завтра в десять
+позвонить в банк", played into the journey's sound server, to its end: the sheet shows the
+reminder made of the command's last words ("…в банк"), tomorrow at 10:00, and the calendar
+file holds it. No published model hears espeak-ng's Russian exactly (bench/speech
+whisper_minute_bench), so of each sentence a few words in order must be heard, which no
+other sentence here holds."""
+
+import os
+import subprocess
+
+import chat_people as cp
+import command_spoken as cs
+import dunmar_journey as dj
+import voice_note_published as vp
+from sound_server import captures, sound_server
+
+MESSAGE = "Завтра созвонимся с банком насчёт выписки и договора."
+CIRCLE = "Привет, посмотри, пожалуйста, отчёт до пятницы."
+# Words of each sentence the model must hear in order: two, so that its text is this
+# sentence and not silence or the other one.
+LEAST_RIGHT = 2
+FAILED = ("Слов не разобрать", "Не получилось разобрать — попробуйте ещё раз")
+
+
+def install_published(s):
+    """The fixture's files where the program keeps its speech model, complete and warmed up."""
+    source = vp.published_model()
+    s.seed_settings({"onboarded": {"bool": True}, vp.WARM_KEY: {"bool": True}})
+    folder = s.support_path(*dj.SPEECH_MODEL_FOLDER)
+    os.makedirs(folder, exist_ok=True)
+    for part in vp.PARTS:
+        os.symlink(os.path.join(source, part), os.path.join(folder, part))
+    open(os.path.join(folder, ".dunmar-complete"), "w").close()
+
+
+def speech(s, name, sentence):
+    path = os.path.join(s.root, name)
+    subprocess.run(["espeak-ng"] + vp.ESPEAK + ["-w", path, sentence], check=True, capture_output=True)
+    return path
+
+
+def transcript(s, tab, sentence, timeout=300):
+    """The text shown under `tab` once the model has heard `sentence` in it."""
+    def shown():
+        seen = s.find_all(via="atspi")
+        failed = [e.name for e in seen if e.name in FAILED and e.rect.y > tab.rect.y]
+        dj.check(not failed, "the transcript failed: %r" % failed)
+        return next((e for e in seen if e.name and e.rect.y > tab.rect.y and "button" not in e.role
+                     and vp.words_right(sentence, e.name) >= LEAST_RIGHT), None)
+    text = dj.wait_until("the text of %r" % sentence, shown, timeout)
+    print("heard %r: %d of %d words" % (text.name, vp.words_right(sentence, text.name), len(vp.words(sentence))))
+    return text
+
+
+def command_heard(s, env, idle):
+    """The spoken command, by the sidebar's voice button: the reminder of its last words."""
+    wav = os.path.join(s.root, "command.wav")
+    subprocess.run(["espeak-ng", "-v", "ru", "-s", "140", "-w", wav, cs.SPOKEN], check=True, capture_output=True)
+    day = cs.tomorrow()
+    due = day.strftime("%Y%m%dT100000")
+    cs.sidebar_voice(s).click()
+    frames = cs.speak_to_sheet(s, env, wav, idle, timeout=240)
+    words = cs.heard(frames, lambda w: "позвонить" in w and "банк" in w)
+    print("the command heard: %r" % words)
+    # Its last words ("в банк") reach the reminder, and the sheet shows it.
+    made = dj.wait_until("the heard reminder's file, tomorrow at 10:00", lambda: [
+        r for r in cs.reminders(s) if r[1].startswith(due) and cs.words_of(r[0]).split()[-1:] == ["банк"]], 30)
+    print("the reminder: %r" % (made,))
+    cs.command_done(s, made[0][0], cs.detail_of(day))
+    s.screenshot("command-done")
+
+
+def journey(s):
+    server, env = sound_server()
+    s.env.update(env)
+    idle = captures(env)
+    try:
+        install_published(s)
+        backend, boris = cp.start(s)
+        room = boris.open_room(cp.NICK)
+        cp.first_look(s, backend)
+        # The reminders' access given once, as the user does when the tab asks.
+        code, output = s.run("dunmar://reminders")
+        dj.check(code == 0, "opening the reminders ended with %d:\n%s" % (code, output))
+        asked = dj.wait_until("the reminders tab", lambda: s.find_all(contains="Разрешить", via="atspi")
+                              or s.find_all("Напоминаний нет", via="atspi"), 10)
+        if asked[0].name != "Напоминаний нет":
+            asked[0].click()
+            s.find("Напоминаний нет", timeout=10, via="atspi")
+
+        message = speech(s, "message.wav", MESSAGE)
+        boris.send_file(room, message, "Голосовое.m4a", kind="voice", duration=6)
+        circle = os.path.join(s.root, "circle.mp4")
+        subprocess.run([os.environ["DUNMAR_CIRCLE_FILE"], circle, "7", speech(s, "circle.wav", CIRCLE)],
+                       check=True, capture_output=True)
+        boris.send_file(room, circle, "Кружок.mp4", kind="circle", duration=7)
+        boris.send(room, "Послушай")
+        cp.open_list(s)
+        cp.row(s, "Борис").click()
+        s.find("Послушай", timeout=30, via="atspi")
+
+        # "Текст" under the voice message, then under the circle.
+        tabs = text_tabs(s)
+        tabs[0].click()
+        transcript(s, tabs[0], MESSAGE)
+        s.screenshot("message-text")
+        tabs = text_tabs(s)
+        tabs[1].click()
+        transcript(s, tabs[1], CIRCLE)
+        s.screenshot("circle-text")
+        s.key("Escape")
+
+        command_heard(s, env, idle)
+        dj.check(s.stop() == 0, "the program did not end cleanly")
+    finally:
+        server.terminate()
+        server.wait(10)
+
+
+def text_tabs(s):
+    """The two "Текст" tabs, the voice message's above the circle's."""
+    def found():
+        shown = sorted([e for e in s.find_all("Текст", via="atspi")
+                        if e.role in ("push button", "toggle button") and e.rect.w and e.rect.x > 0],
+                       key=lambda e: e.rect.y)
+        return shown if len(shown) == 2 else None
+    return dj.wait_until("two tabs «Текст»", found, 30)
+
+
+if __name__ == "__main__":
+    dj.main(journey)
