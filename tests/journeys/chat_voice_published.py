@@ -1,21 +1,17 @@
 """What a published Whisper model (openai/whisper-small, the fixture
-journey_whisper_published_setup) hears on the program's own roads, in one run: Борис sends
-Анна a voice message and a circle, each espeak-ng speech; "Текст" under each shows what the
-model heard of its sentence. Then the sidebar's voice button hears "Напомни завтра в десять
-позвонить в банк", played into the journey's sound server, to its end: the sheet shows the
-reminder made of the command's last words ("…в банк"), tomorrow at 10:00, and the calendar
-file holds it. No published model hears espeak-ng's Russian exactly (bench/speech
-whisper_minute_bench), so of each sentence a few words in order must be heard, which no
-other sentence here holds."""
+journey_whisper_published_setup) hears on the chat's own roads: Борис sends Анна a voice
+message and a circle, each espeak-ng speech; "Текст" under each shows what the model heard
+of its sentence. No published model hears espeak-ng's Russian exactly (bench/speech
+whisper_minute_bench), so of each sentence a few words in order must be heard, which the
+other sentence does not hold."""
 
 import os
 import subprocess
 
 import chat_people as cp
-import command_spoken as cs
 import dunmar_journey as dj
 import voice_note_published as vp
-from sound_server import captures, sound_server
+from sound_server import sound_server
 
 MESSAGE = "Завтра созвонимся с банком насчёт выписки и договора."
 CIRCLE = "Привет, посмотри, пожалуйста, отчёт до пятницы."
@@ -66,41 +62,14 @@ def transcript(s, tab, sentence, timeout=300):
     return text
 
 
-def command_heard(s, env, idle):
-    """The spoken command, by the sidebar's voice button: the reminder of its last words."""
-    wav = os.path.join(s.root, "command.wav")
-    subprocess.run(["espeak-ng", "-v", "ru", "-s", "140", "-w", wav, cs.SPOKEN], check=True, capture_output=True)
-    cs.sidebar_voice(s).click()
-    frames = cs.speak_to_sheet(s, env, wav, idle, timeout=240)
-    words = cs.heard(frames, lambda w: "позвонить" in w and "банк" in w)
-    print("the command heard: %r" % words)
-    # Its last words ("в банк") reach the reminder, and the sheet shows it.
-    made = dj.wait_until("the heard reminder's file", lambda: [
-        r for r in cs.reminders(s) if cs.words_of(r[0]).split()[-1:] == ["банк"]], 30)
-    print("the reminder: %r" % (made,))
-    s.find(made[0][0], timeout=30, via="atspi")
-    s.find(contains="Напомню ", timeout=5, via="atspi")
-    s.screenshot("command-done")
-
-
 def journey(s):
     server, env = sound_server()
     s.env.update(env)
-    idle = captures(env)
     try:
         install_published(s, published("DUNMAR_PUBLISHED_WHISPER"))
         backend, boris = cp.start(s)
         room = boris.open_room(cp.NICK)
         cp.first_look(s, backend)
-        # The reminders' access given once, as the user does when the tab asks.
-        code, output = s.run("dunmar://reminders")
-        dj.check(code == 0, "opening the reminders ended with %d:\n%s" % (code, output))
-        asked = dj.wait_until("the reminders tab", lambda: s.find_all(contains="Разрешить", via="atspi")
-                              or s.find_all("Напоминаний нет", via="atspi"), 10)
-        if asked[0].name != "Напоминаний нет":
-            asked[0].click()
-            s.find("Напоминаний нет", timeout=10, via="atspi")
-
         message = speech(s, "message.wav", MESSAGE)
         boris.send_file(room, message, "Голосовое.m4a", kind="voice", duration=6)
         circle = os.path.join(s.root, "circle.mp4")
@@ -122,14 +91,6 @@ def journey(s):
         transcript(s, tabs[1], CIRCLE)
         s.screenshot("circle-text")
         s.key("Escape")
-        dj.check(s.stop() == 0, "the program did not end cleanly")
-
-        # On a loaded machine live recognition on small falls behind the recording and
-        # stops; tiny hears nothing of espeak-ng's Russian: the command on whisper-base.
-        install_published(s, published("DUNMAR_PUBLISHED_WHISPER_BASE"))
-        s.start(env=backend.program_env(), timeout=30)
-        s.wait_diag(r"^запуск", count=2)
-        command_heard(s, env, idle)
         dj.check(s.stop() == 0, "the program did not end cleanly")
     finally:
         server.terminate()
