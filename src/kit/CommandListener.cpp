@@ -194,6 +194,7 @@ QCoro::Task<> CommandListener::start(QStringList hints)
         co_return;
     }
     m_run = token;
+    m_settling = 0;
     m_started = m_lastChange = m_lastVoice = Clock::instance().monotonicMs();
     setListening(true);
     Haptics::shared()->lightImpact();
@@ -227,11 +228,29 @@ void CommandListener::watch()
     // Audio kept for a model still loading may hold words: it counts as voice.
     if (m_recogniser->loading(m_run))
         m_lastVoice = now;
+    if (m_settling) {
+        if (now - m_settling > settleMs)
+            finish();
+        return;
+    }
     const qint64 silence = now - m_lastChange;
     const qint64 elapsed = now - m_started;
     const qint64 quiet = now - m_lastVoice;
-    if ((silence > silenceMs && !m_text.isEmpty()) || elapsed > totalMs || (m_text.isEmpty() && quiet > nothingMs))
+    // Words that stop while the voice goes on are a recogniser behind the speaker.
+    if ((silence > silenceMs && quiet > silenceMs && !m_text.isEmpty()) || elapsed > totalMs)
+        settleOrFinish();
+    else if (m_text.isEmpty() && quiet > nothingMs)
         finish();
+}
+
+void CommandListener::settleOrFinish()
+{
+    if (!m_text.isEmpty() && m_recogniser->settle(m_run)) {
+        m_settling = Clock::instance().monotonicMs();
+        setLevel(0);
+        return;
+    }
+    finish();
 }
 
 void CommandListener::finish()

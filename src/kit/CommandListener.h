@@ -18,11 +18,13 @@ class Timer;
 
 // Captures one spoken command: the words as they come, the input level, and
 // the heard text handed over once, when the speaker has paused 1.6 s after
-// words, after 20 s in all, after 8 s without words, on a final result or a
-// recognition error, or when the owner calls finish(). The newest start wins.
-// The 8 s count from the last voice on the input, or from the moment the
-// recogniser's model finished loading: a recogniser behind the speaker has
-// words to come.
+// words (1.6 s without new words and without voice), after 20 s in all,
+// after 8 s without words, on a final result or a recognition error, or when
+// the owner calls finish(). The newest start wins. The 8 s count from the
+// last voice on the input, or from the moment the recogniser's model finished
+// loading: a recogniser behind the speaker has words to come. After a pause
+// or the 20 s, a recogniser that settles reads the rest of the capture first
+// (its final result, at most 15 s later).
 class CommandListener : public QObject
 {
     Q_OBJECT
@@ -37,6 +39,7 @@ public:
     static constexpr qint64 silenceMs = 1600;
     static constexpr qint64 nothingMs = 8000;
     static constexpr qint64 totalMs = 20000;
+    static constexpr qint64 settleMs = 15000;
     // An input level at or above this is someone speaking.
     static constexpr double voiceLevel = 0.15;
 
@@ -84,6 +87,7 @@ private:
     void setError(const QString &error);
     void setLevel(double level);
     void watch();
+    void settleOrFinish();
 
     std::shared_ptr<CommandRecogniser> m_recogniser;
     QString m_text;
@@ -97,6 +101,7 @@ private:
     qint64 m_lastChange = 0; // monotonic ms
     qint64 m_started = 0;
     qint64 m_lastVoice = 0;
+    qint64 m_settling = 0; // when the recogniser began reading the rest, 0 before
     Timer *m_watcher = nullptr; // child
 };
 

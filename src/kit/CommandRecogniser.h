@@ -49,6 +49,14 @@ public:
         Q_UNUSED(token);
         return false;
     }
+    // Ends the capture of `token` and reads what it took to its end; true
+    // when a final result follows (the words of the last stretch the live
+    // passes had not read yet), false when what was heard is all there is.
+    virtual bool settle(quint64 token)
+    {
+        Q_UNUSED(token);
+        return false;
+    }
 
     // The program's recognisers: the app model installs the maker once the
     // speech area is up; until then every listener is told it is unavailable.

@@ -172,6 +172,33 @@ bool CommandSpeech::loading(quint64 token) const
     return !m_run->engineReady && !m_run->ended;
 }
 
+bool CommandSpeech::settle(quint64 token)
+{
+    if (!m_run || m_run->token != token)
+        return false;
+    const std::shared_ptr<Run> run = m_run;
+    {
+        QMutexLocker locker(&run->lock);
+        // Without a loaded engine no pass has run: nothing more will come.
+        if (!run->engineReady || run->ended)
+            return false;
+        run->ended = true;
+    }
+    run->capture->stop();
+    [](std::weak_ptr<Run> weak) -> QCoro::Task<> {
+        {
+            const auto r = weak.lock();
+            if (!r)
+                co_return;
+            auto finishing = r->live->finish();
+            co_await finishing;
+        }
+        if (const auto r = weak.lock(); r && r->result)
+            r->result({r->lastText, true, false});
+    }(run);
+    return true;
+}
+
 void CommandSpeech::stop(quint64 token, bool)
 {
     if (m_run && m_run->token == token)

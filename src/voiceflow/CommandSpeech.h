@@ -39,6 +39,9 @@ public:
     QCoro::Task<std::optional<Failure>> start(quint64 token, QString locale, QStringList hints, LevelSink level,
                                               ResultSink result) override;
     bool loading(quint64 token) const override;
+    // Stops the microphone and lets the live engine read the rest (its last
+    // pass), then gives the words as the final result.
+    bool settle(quint64 token) override;
     void stop(quint64 token, bool deactivate) override;
 
     // The capture of the running token (tests tap it), or none.

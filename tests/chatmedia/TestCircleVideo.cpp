@@ -173,8 +173,13 @@ bool writeTestCircle(const std::string &path, const TestCircle &c)
                 if (av_frame_make_writable(sound.frame) < 0)
                     goto done;
                 auto *data = reinterpret_cast<float *>(sound.frame->data[0]);
-                for (int k = 0; k < sound.frame->nb_samples; ++k)
-                    data[k] = 0.2f * float(std::sin(2 * M_PI * 330.0 * double(sample + k) / 48000));
+                for (int k = 0; k < sound.frame->nb_samples; ++k) {
+                    const std::size_t at = std::size_t(sample + k);
+                    if (c.samples.empty())
+                        data[k] = 0.2f * float(std::sin(2 * M_PI * 330.0 * double(sample + k) / 48000));
+                    else
+                        data[k] = at < c.samples.size() ? c.samples[at] : 0.0f;
+                }
                 sound.frame->pts = sample;
                 sample += sound.frame->nb_samples;
                 if (!drain(sound.codec, out, sound.stream, sound.frame))

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace dunmar::test {
 
@@ -17,6 +18,8 @@ struct TestCircle {
     std::function<int(double)> greyAt = [](double t) { return t < 1.0 ? 0 : 128; };
     // Diagonal stripes of this amplitude moving across the grey (0: flat).
     int stripes = 0;
+    // The sound at 48 kHz (silence after its end); empty: a 330 Hz tone.
+    std::vector<float> samples;
 };
 
 // Writes it; false (with a line on stderr) when a step fails.

@@ -247,4 +247,5 @@ def journey(s):
         server.wait(10)
 
 
-dj.main(journey)
+if __name__ == "__main__":
+    dj.main(journey)

@@ -43,6 +43,7 @@ struct TimelineCase {
     qint64 finishAt;
     QString heard;
     QString committed;
+    bool settles = false; // the recogniser reads the rest before its final result
 };
 
 class ListenerTimeline : public ::testing::TestWithParam<int> {};
@@ -110,6 +111,23 @@ QList<TimelineCase> timelineCases()
          12750, u8("да"), {}},
         // Voice until 15 s: the 20 s limit still ends it.
         {"voice to the end", voice(1000, 15000, 0.8f), 20250, {}, {}},
+        // A recogniser behind the speaker: its words stop at 0.6 s while the voice goes
+        // on to 5 s, the rest comes at 6 s; 1.6 s after both is 7.6 s, the check at 7.75 s.
+        {"words behind the voice",
+         voice(0, 5000, 0.8f)
+             + QList<Event>{{600, Event::Partial, u8("напомни завтра")},
+                            {6000, Event::Partial, u8("напомни завтра позвонить в банк")}},
+         7750, u8("напомни завтра позвонить в банк"), {}},
+        // A pause after words at 0.6 s (the check at 2.25 s) asks the recogniser for the
+        // rest: its final result at 4 s holds the last words.
+        {"the rest read after the pause",
+         {{600, Event::Partial, u8("напомни завтра")}, {4000, Event::Final, u8("напомни завтра позвонить в банк")}},
+         4000, u8("напомни завтра позвонить в банк"), {}, true},
+        // No final result: 15 s after the check at 2.25 s is 17.25 s, not past; 17.5 s is.
+        {"the rest never read", {{600, Event::Partial, u8("напомни завтра")}}, 17500, u8("напомни завтра"), {}, true},
+        // The 20 s limit asks for the rest too.
+        {"the rest read after 20 s", speech + QList<Event>{{21000, Event::Final, words.join(u' ') + u8(" конец")}},
+         21000, words.join(u' ') + u8(" конец"), {}, true},
     };
 }
 
@@ -118,6 +136,7 @@ TEST_P(ListenerTimeline, EndsByItsRules)
     const TimelineCase c = timelineCases().at(GetParam());
     SCOPED_TRACE(c.name);
     Fixture f;
+    f.ear->settles = c.settles;
     f.listener.begin({});
     ASSERT_TRUE(f.listener.listening());
     const quint64 token = f.ear->starts.at(0).token;
@@ -146,6 +165,9 @@ TEST_P(ListenerTimeline, EndsByItsRules)
     EXPECT_FALSE(f.listener.listening());
     // finish keeps the audio session.
     EXPECT_EQ(f.ear->stops, (QList<test::ScriptedRecogniser::Stop>{{token, false}}));
+    // Asked for the rest once, when words were heard and the recogniser settles.
+    if (c.settles)
+        EXPECT_EQ(f.ear->settled, QList<quint64>{token});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListenerTimeline, ::testing::Range(0, int(timelineCases().size())));

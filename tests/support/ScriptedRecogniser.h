@@ -64,6 +64,14 @@ public:
 
     bool loading(quint64 token) const override { return modelLoading && token == capturing; }
 
+    bool settles = false;   // settle() promises a final result (the test sends it)
+    QList<quint64> settled; // the tokens asked to settle
+    bool settle(quint64 token) override
+    {
+        settled.append(token);
+        return settles && token == capturing;
+    }
+
     void stop(quint64 token, bool deactivate) override
     {
         stops.append({token, deactivate});
