@@ -157,7 +157,7 @@ QList<Word> WhisperLive::decode(const nn::WhisperEngine &engine, const nn::Whisp
         for (const auto &w : segment.words)
             words << Word{QString::fromStdString(w.text), stretch.start + w.start, stretch.start + w.end, std::nullopt};
     }
-    return words;
+    return dropPromptEcho(words, QString::fromStdString(engine.tokenizer().decode(options.promptTokens, true)));
 }
 
 void WhisperLive::apply(const Stretch &stretch, const QList<Word> &words, bool final)

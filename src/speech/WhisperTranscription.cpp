@@ -118,6 +118,32 @@ QList<Word> dropRepeatLoops(const QList<Word> &words)
     return out;
 }
 
+QList<Word> dropPromptEcho(const QList<Word> &words, const QString &prompt)
+{
+    QStringList said;
+    for (const QString &w : prompt.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (const QString form = comparisonForm(w); !form.isEmpty())
+            said << form;
+    if (said.size() < 3)
+        return words;
+    QStringList forms;
+    for (const Word &w : words)
+        forms << comparisonForm(w.text);
+    QList<Word> out;
+    for (qsizetype i = 0; i < words.size();) {
+        qsizetype run = 0;
+        if (const qsizetype at = forms[i].isEmpty() ? -1 : said.indexOf(forms[i]); at >= 0)
+            while (i + run < words.size() && at + run < said.size() && forms[i + run] == said[at + run])
+                ++run;
+        if (run >= 3) {
+            i += run;
+            continue;
+        }
+        out << words[i++];
+    }
+    return out;
+}
+
 nn::EnergyVoiceActivity speechActivity()
 {
     return nn::EnergyVoiceActivity{16000, 0.1, 0, 0.004f};
@@ -235,7 +261,8 @@ QList<Word> transcribeRecording(nn::WhisperEngine &engine, const nn::WhisperOpti
         if (progress)
             progress(transcriptionPercent(start, duration));
     } while (start < limit);
-    return dropRepeatLoops(words);
+    const QString prompt = QString::fromStdString(engine.tokenizer().decode(options.promptTokens, true));
+    return dropRepeatLoops(dropPromptEcho(words, prompt));
 }
 
 } // namespace dunmar::speech

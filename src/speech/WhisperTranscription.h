@@ -50,6 +50,10 @@ QVector<float> levelSpeechLoudness(const QVector<float> &samples);
 // Collapses phrases of 1 to 4 words repeated 3 or more times in a row to their first copy.
 QList<Word> dropRepeatLoops(const QList<Word> &words);
 
+// Drops the vocabulary prompt written back as if heard: a run of 3 or more
+// words that follows the prompt's own words in order (by letters, in lower case).
+QList<Word> dropPromptEcho(const QList<Word> &words, const QString &prompt);
+
 // The energy voice-activity detector of recordings and live passes: frames
 // of 0.1 s, speech above an RMS of 0.004.
 nn::EnergyVoiceActivity speechActivity();

@@ -49,14 +49,15 @@ def command_heard(s, env, idle, model):
     # The frame's bright words: the sheet's heard words, then its hint ("Договорите…").
     words = cs.heard(frames, lambda w: any(near(x, last) for x in w.split()))
     print("the sheet showed %r" % words)
-    heard_last = next(x for x in words.split() if near(x, last))
     made, asked = acted()
     print("acted on: reminders %r, asked %r" % (made, asked))
+    # The end of the recording is read once more whole: its last word may differ from the
+    # sheet's by the same letter.
     if made:
-        dj.check(cs.words_of(made[0][0]).split()[-1:] == [heard_last], "the reminder %r lacks %r" % (made[0][0], heard_last))
+        dj.check(any(near(x, last) for x in cs.words_of(made[0][0]).split()[-1:]), "the reminder %r lacks %r" % (made[0][0], last))
         s.find(made[0][0], timeout=30, via="atspi")
     else:
-        dj.check(heard_last in cs.words_of(asked[-1]), "the request %r lacks %r" % (asked[-1], heard_last))
+        dj.check(any(near(x, last) for x in cs.words_of(asked[-1]).split()), "the request %r lacks %r" % (asked[-1], last))
     s.screenshot("command-done")
 
 

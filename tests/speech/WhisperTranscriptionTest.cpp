@@ -120,6 +120,26 @@ TEST(SpeechRepeats, LoopsCollapseToTheirFirstCopy)
     EXPECT_EQ(kept[1].end, 1.5);
 }
 
+TEST(SpeechPrompt, TheVocabularyWrittenBackIsDropped)
+{
+    const QString prompt = QStringLiteral(" Борис, встречу, заметку, совещание, напомни, поручи.");
+    struct Case { const char *name; QStringList in; QStringList out; };
+    const std::vector<Case> cases{
+        {"echo before the speech", {"Борис,", "встречу,", "заметку,", "совещание,", "напомни,", "поручи.", "Напомни", "завтра"},
+         {"Напомни", "завтра"}},
+        {"three in a row, in the middle", {"ну", "заметку", "совещание", "напомни", "вот"}, {"ну", "вот"}},
+        {"two in the prompt's order stay", {"напомни", "поручи", "Борису"}, {"напомни", "поручи", "Борису"}},
+        {"three out of order stay", {"поручи", "Борис", "встречу"}, {"поручи", "Борис", "встречу"}},
+        {"no prompt words", {"позвонить", "Ивану"}, {"позвонить", "Ивану"}},
+        {"empty", {}, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(textsOf(dropPromptEcho(wordsOf(c.in), prompt)), c.out) << c.name;
+    // A prompt of fewer than three words never drops anything.
+    EXPECT_EQ(textsOf(dropPromptEcho(wordsOf({"Борис", "Борис", "Борис"}), QStringLiteral(" Борис."))),
+              QStringList({"Борис", "Борис", "Борис"}));
+}
+
 TEST(SpeechSegments, FilterDropsWhatCarriesNoSpeech)
 {
     struct Case { const char *name; nn::WhisperSegment segment; bool kept; };
