@@ -18,12 +18,13 @@ both voices and a notice in place of the summary."""
 import glob
 import json
 import os
+import re
 import subprocess
 import wave
 
 import dunmar_journey as dj
 from sound_server import Recogniser, clock, recorded, sound_server
-from voice_note_published import expected_tasks
+from voice_note_published import expected_tasks, words
 
 NOTE = "Завтра в десять позвонить Ивану Петрову, а в пятницу отправить отчёт Марине"
 # Two people, two short turns each: a small prompt keeps the model's work down.
@@ -35,6 +36,18 @@ ON_DEVICE = "на компьютере · Дунмар Лайт"
 # Whatever the model ends up doing, the run waits at most this long (seconds) for each
 # result; the program's own deadline per request bounds it from inside.
 RESULT_WAIT = 900
+
+
+# The least memory that one of the variants offered in Russian asks (GiB, src/llm/LiteCatalogue.cpp).
+LEAST_MEMORY_GIB = 11
+
+
+def memory_gib():
+    with open("/proc/meminfo") as f:
+        for line in f:
+            if line.startswith("MemTotal:"):
+                return int(line.split()[1]) / (1 << 20)
+    return 0
 
 
 def published_model():
@@ -124,24 +137,26 @@ def note(s, env):
     s.screenshot("note-result")
     summary = summary_shown(s)
     log = program_log(s)
-    dj.check("Лайт: не ответила" not in log, "the model gave no answer: %s" % log[-2000:])
+    dj.check("Лайт: не ответила" not in s.diag_log(), "the model gave no answer: %s" % s.diag_log()[-2000:])
     parsed = "модель не разобрала" not in log
     print("note summary: %r (%s)" % (summary, "the model's" if parsed else "the model's answer did not parse"))
     if parsed:
         # The model's own retelling, not the words heard.
         dj.check(summary.strip() and summary != NOTE, "the summary is the transcript: %r" % summary)
     else:
-        # Nothing lost: the words heard stand as the summary, the rules give the tasks.
-        dj.check(summary == NOTE, "the summary %r is not what was said" % summary)
+        # Nothing lost: the words heard, cleaned, stand as the summary; the rules give the tasks.
+        dj.check(words(summary) == words(NOTE), "the summary %r is not what was said" % summary)
     count = 0 if button.name == "Готово" else int(button.name.split()[1])
     if not parsed:
-        dj.check(count == len(expected_tasks(NOTE)), "%r where the rules give %r" % (button.name, expected_tasks(NOTE)))
+        dj.check(count == len(expected_tasks(summary)), "%r where the rules give %r" % (button.name, expected_tasks(summary)))
     if count == 0:
         s.find("Дел в записи не нашлось — резюме сохранится в заметках.", timeout=5, via="atspi")
     button.click()
     notes = dj.wait_until("the voice note", lambda: (lambda t: json.loads(t) if t else None)(s.read("notes.json")), 20)
     print("notes.json: %r" % notes)
     dj.check(len(notes) == 1 and NOTE in notes[0].get("rawText", ""), "the note's transcript: %r" % notes)
+    if not parsed:
+        dj.check(notes[0].get("cleanText") == summary, "the note's text %r is not the summary shown" % notes[0].get("cleanText"))
     dj.check(notes[0].get("taskCount") == count, "the note counts %r tasks, the pane %d" % (notes[0].get("taskCount"), count))
     tasks = s.tasks_json() or []
     if count:
@@ -153,8 +168,8 @@ def note(s, env):
         dj.check(t["title"].strip() and t.get("dueDate"), "a task without a title or a day: %r" % t)
         s.find(t["title"], timeout=5, via="atspi")
     if not parsed:
-        dj.check(sorted(t["title"] for t in tasks) == sorted(title for title, _ in expected_tasks(NOTE)),
-                 "tasks %r, the rules give %r" % ([t["title"] for t in tasks], expected_tasks(NOTE)))
+        dj.check(sorted(t["title"] for t in tasks) == sorted(title for title, _ in expected_tasks(summary)),
+                 "tasks %r, the rules give %r" % ([t["title"] for t in tasks], expected_tasks(summary)))
     dj.check(s.stop() == 0, "the program did not end cleanly")
 
 
@@ -168,12 +183,12 @@ def meetings(s):
 
 def meeting(s, env, recogniser):
     recogniser.text = " ".join(text for _, text in DIALOGUE)
-    record(s, env, "--start-meeting", "meeting", dialogue_wav(s), 2)
+    record(s, env, "--start-meeting", "meeting", dialogue_wav(s), 1)
     s.find(ON_DEVICE, timeout=120, via="atspi")
     s.find("План готов", timeout=RESULT_WAIT, via="atspi")
     s.screenshot("meeting-result")
     log = program_log(s)
-    dj.check("Лайт: не ответила" not in log, "the model gave no answer: %s" % log[-2000:])
+    dj.check("Лайт: не ответила" not in s.diag_log(), "the model gave no answer: %s" % s.diag_log()[-2000:])
     record_ = dj.wait_until("the meeting ready", lambda: next(
         (m for m in meetings(s) if m.get("status") == "ready"), None), 20)
     print("meeting: %r" % {k: record_.get(k) for k in ("title", "summary", "stages", "speakers")})
@@ -187,20 +202,33 @@ def meeting(s, env, recogniser):
         dj.check(record_.get("summary", "").strip(), "the plan has no summary")
         for stage in stages:
             dj.check(stage.get("title", "").strip() and stage.get("tasks"), "a stage without a title or tasks: %r" % stage)
-        # The plan screen shows its stages.
-        s.find("Открыть план", role="push button", timeout=5, via="atspi").click()
-        for stage in stages:
-            s.find(contains=stage["title"], timeout=15, via="atspi")
-        s.screenshot("meeting-plan")
     else:
         # Nothing lost: the turns by voices stay, the summary says why there is no plan.
         dj.check(not stages and "ниже полная расшифровка по голосам" in record_.get("summary", ""),
                  "a meeting without a plan: %r" % record_)
+    # The plan screen: its stages, or the notice; the people by name.
+    s.find("Открыть план", role="push button", timeout=5, via="atspi").click()
+    dj.wait_until("the sheet closed", lambda: not s.find_all("Открыть план", via="atspi"), 15)
+    for stage in stages:
+        s.find(contains=stage["title"], timeout=15, via="atspi")
+    if not planned:
+        s.find(contains="ниже полная расшифровка по голосам", timeout=15, via="atspi")
+    # Each person's chip: the name and the share of the talk.
+    chips = dj.wait_until("the people's chips", lambda: (lambda c: c if len(c) == len(speakers) else None)(
+        [e for e in s.find_all(role="push button", via="atspi")
+         if any(re.fullmatch(re.escape(p["name"]) + r" \d+%", e.name or "") for p in speakers)]), 15)
+    shares = [int(e.name.rsplit(" ", 1)[1][:-1]) for e in chips]
+    dj.check(all(shares) and 98 <= sum(shares) <= 102, "the people's shares of the talk: %r" % [e.name for e in chips])
+    s.screenshot("meeting-plan")
     dj.check(s.stop() == 0, "the program did not end cleanly")
 
 
 def journey(s):
     model = published_model()
+    if memory_gib() < LEAST_MEMORY_GIB:
+        print("journey voice_lite_published: skipped, %.1f GiB of memory holds no on-device model the program offers"
+              % memory_gib())
+        return
     hub, folder, url = start_hub(s, model)
     server, env = sound_server()
     recogniser = Recogniser(NOTE)
