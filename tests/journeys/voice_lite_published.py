@@ -20,6 +20,7 @@ import json
 import os
 import re
 import subprocess
+import time
 import wave
 
 import dunmar_journey as dj
@@ -48,6 +49,13 @@ def memory_gib():
             if line.startswith("MemTotal:"):
                 return int(line.split()[1]) / (1 << 20)
     return 0
+
+
+STARTED = time.monotonic()
+
+
+def stamp(what):
+    print("%6.1f s  %s" % (time.monotonic() - STARTED, what))
 
 
 def published_model():
@@ -80,6 +88,7 @@ def download(s):
     s.find(contains="Модель, которая думает", timeout=10)
     s.find(contains="Скачать · ", role="push button", timeout=10).click()
     s.find(contains="Скачана · работает без интернета", timeout=300)
+    stamp("downloaded")
     dj.wait_until("the variant marked complete", lambda: any(
         k.startswith("liteComplete-") and v == {"bool": True} for k, v in settings(s).items()), 10)
     s.screenshot("downloaded")
@@ -111,9 +120,9 @@ def dialogue_wav(s):
     return out
 
 
-def record(s, env, option, kind, wav, count):
-    s.start(option, env=env, timeout=30)
-    s.wait_diag(r"^запись началась: %s$" % kind, timeout=30, count=count)
+def record(s, env, kind, wav, start):
+    start()
+    s.wait_diag(r"^запись началась: %s$" % kind, timeout=30)
     finish = s.find("Закончить", role="push button", timeout=30, via="atspi")
     subprocess.run(["paplay", "--device=virt", wav], env=dict(os.environ, **env), timeout=60, check=True)
     recorded(s, (clock(s) or 0) + 1, timeout=30)
@@ -128,12 +137,13 @@ def summary_shown(s):
 
 
 def note(s, env):
-    record(s, env, "--start-note", "note", os.path.join(s.root, "note.wav"), 1)
+    record(s, env, "note", os.path.join(s.root, "note.wav"), lambda: s.run("--start-note", env=env, timeout=30))
     # The digest step names the on-device model while it works.
     s.find(ON_DEVICE, timeout=60, via="atspi")
     button = dj.wait_until("the note's result", lambda: next(
         (e for e in s.find_all(role="push button", via="atspi")
          if e.name and (e.name.startswith("Добавить ") or e.name == "Готово")), None), RESULT_WAIT)
+    stamp("the note's result")
     s.screenshot("note-result")
     summary = summary_shown(s)
     log = program_log(s)
@@ -170,7 +180,6 @@ def note(s, env):
     if not parsed:
         dj.check(sorted(t["title"] for t in tasks) == sorted(title for title, _ in expected_tasks(summary)),
                  "tasks %r, the rules give %r" % ([t["title"] for t in tasks], expected_tasks(summary)))
-    dj.check(s.stop() == 0, "the program did not end cleanly")
 
 
 def meetings(s):
@@ -183,9 +192,14 @@ def meetings(s):
 
 def meeting(s, env, recogniser):
     recogniser.text = " ".join(text for _, text in DIALOGUE)
-    record(s, env, "--start-meeting", "meeting", dialogue_wav(s), 1)
+    # In the same program, from the plans page's button: the model stays as the note left it.
+    s.find("Планы", role="push button", timeout=10).click()
+    record(s, env, "meeting", dialogue_wav(s),
+           lambda: s.find("Записать совещание", role="push button", timeout=15, via="atspi").click())
+    stamp("the meeting recorded")
     s.find(ON_DEVICE, timeout=120, via="atspi")
     s.find("План готов", timeout=RESULT_WAIT, via="atspi")
+    stamp("the meeting's plan")
     s.screenshot("meeting-result")
     log = program_log(s)
     dj.check("Лайт: не ответила" not in s.diag_log(), "the model gave no answer: %s" % s.diag_log()[-2000:])
@@ -239,8 +253,9 @@ def journey(s):
         espeak(s, "note.wav", "ru", NOTE)
         s.start(env=env, timeout=30)
         dj.focus_window(s)
+        stamp("started")
         download(s)
-        dj.check(s.stop() == 0, "the program did not end cleanly")
+        s.find("Дунмар", role="push button").click()
         note(s, env)
         meeting(s, env, recogniser)
     finally:
