@@ -8,12 +8,14 @@ speech played into the journey's own sound server; the two voices of the meeting
 espeak-ng voices, told apart by the program's own speaker separation.
 
 A 135M model writes poor Russian and not always the JSON asked for, so the journey checks
-structure, not wording. Where the model's answer parses, the note's summary and tasks are
-the model's (not the transcript, not the rules' tasks) and land in notes.json and
-tasks.json as shown; where it does not, the program keeps what was said: the transcript as
-the summary and the rules' tasks. The meeting's plan has its stages (each with tasks) and
-its two people from the model; without a plan that parses the record keeps its turns by
-both voices and a notice in place of the summary."""
+structure, not wording. Where the model's answer parses, the note's summary is the model's
+(not the transcript) and its tasks land in tasks.json as shown; where it does not, the
+program keeps what was said: the transcript as the summary and the rules' tasks. The
+meeting's plan has its stages (each with tasks) from the model and its two people from the
+speaker separation, on the plan screen each with a share of the talk; without a plan that
+parses the record keeps its turns by both voices and a notice in place of the summary.
+SmolLM2-135M has so far never answered in the JSON asked for (in Russian or in English):
+the runs take the second road."""
 
 import glob
 import json
@@ -213,7 +215,7 @@ def meeting(s, env, recogniser):
     planned = "кусок совещания 1 модель не разобрала" not in log
     stages = record_.get("stages") or []
     if planned:
-        dj.check(record_.get("summary", "").strip(), "the plan has no summary")
+        dj.check(record_.get("summary", "").strip() and stages, "a plan without a summary or stages: %r" % record_)
         for stage in stages:
             dj.check(stage.get("title", "").strip() and stage.get("tasks"), "a stage without a title or tasks: %r" % stage)
     else:
@@ -224,9 +226,10 @@ def meeting(s, env, recogniser):
     s.find("Открыть план", role="push button", timeout=5, via="atspi").click()
     dj.wait_until("the sheet closed", lambda: not s.find_all("Открыть план", via="atspi"), 15)
     for stage in stages:
-        s.find(contains=stage["title"], timeout=15, via="atspi")
+        s.find(contains=stage["title"], timeout=30, via="auto")
     if not planned:
-        s.find(contains="ниже полная расшифровка по голосам", timeout=15, via="atspi")
+        # The plan's text is not in the accessibility tree: read from the screen.
+        s.find(contains="ниже полная расшифровка по голосам", timeout=30, via="auto")
     # Each person's chip: the name and the share of the talk.
     chips = dj.wait_until("the people's chips", lambda: (lambda c: c if len(c) == len(speakers) else None)(
         [e for e in s.find_all(role="push button", via="atspi")
