@@ -139,7 +139,11 @@ def summary_shown(s):
 
 
 def note(s, env):
-    record(s, env, "note", os.path.join(s.root, "note.wav"), lambda: s.run("--start-note", env=env, timeout=30))
+    def forward():
+        # A second start hands the request to the running program.
+        code, output = s.run("--start-note", env=env, timeout=30)
+        dj.check(code == 0, "the running program did not take the note's start (%d): %s" % (code, output))
+    record(s, env, "note", os.path.join(s.root, "note.wav"), forward)
     # The digest step names the on-device model while it works.
     s.find(ON_DEVICE, timeout=60, via="atspi")
     button = dj.wait_until("the note's result", lambda: next(
