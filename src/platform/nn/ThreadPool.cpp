@@ -1,6 +1,7 @@
 #include "platform/nn/ThreadPool.h"
 
 #include <algorithm>
+#include <sched.h>
 #include <chrono>
 #include <fstream>
 #include <set>
@@ -18,15 +19,21 @@ namespace dunmar::nn {
 
 int ThreadPool::physicalCores()
 {
-    // Distinct (package, core) pairs of the online processors.
+    // Distinct (package, core) pairs of the processors this thread may run on
+    // (taskset, a container's cpuset), all online ones when that is unknown.
     std::set<std::pair<std::string, std::string>> cores;
     const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const bool masked = sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0;
     for (unsigned cpu = 0; cpu < n; ++cpu) {
+        if (masked && !CPU_ISSET(cpu, &allowed))
+            continue;
         const std::string base = "/sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/topology/";
         std::ifstream core(base + "core_id"), package(base + "physical_package_id");
         std::string c, p;
         if (!(core >> c) || !(package >> p))
-            return int(n);
+            return masked ? CPU_COUNT(&allowed) : int(n);
         cores.emplace(p, c);
     }
     return std::max(1, int(cores.size()));

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -64,4 +65,23 @@ TEST(ThreadPool, StretchesAreWorkedFromTheirFrontInOrder)
     std::vector<int> order;
     pool.parallelStretches(10, [&](int i) { order.push_back(i); });
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST(ThreadPool, CountsOnlyTheCoresTheProcessMayRunOn)
+{
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_GE(ThreadPool::physicalCores(), 1);
+    EXPECT_LE(ThreadPool::physicalCores(), CPU_COUNT(&all));
+    // Held to one processor, as by taskset: one core.
+    int first = 0;
+    while (!CPU_ISSET(first, &all))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int held = ThreadPool::physicalCores();
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(held, 1);
 }
