@@ -1,8 +1,8 @@
 // AVX2 + FMA + F16C kernels; this file alone is compiled with those flags and
 // only runs when the processor says it has all three.
-#include "platform/nn/Q4Chunks.h"
-
 #include "platform/nn/CheckedRange.h"
+#define DUNMAR_Q4_HELPER DUNMAR_RANGE_CHECKED
+#include "platform/nn/Q4Chunks.h"
 
 #include "platform/nn/SafeTensors.h"
 
@@ -19,18 +19,29 @@ namespace {
 // Bytes ahead of the current block that a row's stream asks for.
 constexpr int kPrefetchAhead = 4096;
 
-inline __m256i lowNibbles(__m256i bytes)
+// The packed weights, scales and biases of rows [begin, end).
+inline void checkQ4Rows(const Q4View &w, int begin, int end)
+{
+    if (end <= begin)
+        return;
+    const std::size_t rows = std::size_t(end - begin);
+    checkRange(w.weights + std::size_t(begin) * w.rowBytes(), rows * w.rowBytes());
+    checkRange(w.scales + std::size_t(begin) * std::size_t(w.groups()), rows * std::size_t(w.groups()) * sizeof(std::uint16_t));
+    checkRange(w.biases + std::size_t(begin) * std::size_t(w.groups()), rows * std::size_t(w.groups()) * sizeof(std::uint16_t));
+}
+
+DUNMAR_RANGE_CHECKED inline __m256i lowNibbles(__m256i bytes)
 {
     return _mm256_and_si256(bytes, _mm256_set1_epi8(0x0F));
 }
 
-inline __m256i highNibbles(__m256i bytes)
+DUNMAR_RANGE_CHECKED inline __m256i highNibbles(__m256i bytes)
 {
     return _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi8(0x0F));
 }
 
 // The int32 dot of one 64-value block of unpacked weights with int8 activations.
-inline __m256i blockDot(__m256i lo, __m256i hi, const std::int8_t *x)
+DUNMAR_RANGE_CHECKED inline __m256i blockDot(__m256i lo, __m256i hi, const std::int8_t *x)
 {
     const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(x));
     const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(x + 32));
@@ -38,14 +49,14 @@ inline __m256i blockDot(__m256i lo, __m256i hi, const std::int8_t *x)
     return _mm256_madd_epi16(s16, _mm256_set1_epi16(1));
 }
 
-inline __m256i packedBlockDot(const std::uint8_t *w, const std::int8_t *x)
+DUNMAR_RANGE_CHECKED inline __m256i packedBlockDot(const std::uint8_t *w, const std::int8_t *x)
 {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(w));
     return blockDot(lowNibbles(bytes), highNibbles(bytes), x);
 }
 
 // One row against one activation row, streaming the row with prefetch ahead.
-float rowDot(const Q4View &w, int r, QuantizedRow x)
+DUNMAR_RANGE_CHECKED float rowDot(const Q4View &w, int r, QuantizedRow x)
 {
     const int blocks = w.cols / kBlock;
     const int bpg = w.groupSize / kBlock;
@@ -73,8 +84,13 @@ float rowDot(const Q4View &w, int r, QuantizedRow x)
     return finish(acc, accb);
 }
 
-void q4Rows(const Q4View &w, int rowBegin, int rowEnd, QuantizedRow x, float *out)
+DUNMAR_RANGE_CHECKED void q4Rows(const Q4View &w, int rowBegin, int rowEnd, QuantizedRow x, float *out)
 {
+    checkQ4Rows(w, rowBegin, rowEnd);
+    checkRange(x.q, std::size_t(w.cols));
+    checkRange(x.d, std::size_t(w.cols / kBlock) * sizeof(float));
+    checkRange(x.sums, std::size_t(w.cols / kBlock) * sizeof(float));
+    checkRange(out, std::size_t(std::max(0, rowEnd - rowBegin)) * sizeof(float));
     for (int r = rowBegin; r < rowEnd; ++r)
         out[r - rowBegin] = rowDot(w, r, x);
 }
@@ -98,20 +114,20 @@ using Unpacked = std::uint8_t[kChunk][2][32];
 // The lanes of two blocks folded pairwise by unpacking rather than by
 // horizontal adds, which on some processors take a single busy unit: per
 // 128-bit half, a's and b's lanes k and k + 2 added, interleaved.
-inline __m256i sumPairs32(__m256i a, __m256i b)
+DUNMAR_RANGE_CHECKED inline __m256i sumPairs32(__m256i a, __m256i b)
 {
     return _mm256_add_epi32(_mm256_unpacklo_epi32(a, b), _mm256_unpackhi_epi32(a, b));
 }
 
 // Two such folds to four blocks' totals over each 128-bit half, block k in
 // lane k: the same values as two rounds of horizontal adds.
-inline __m256i sumPairs64(__m256i ab, __m256i cd)
+DUNMAR_RANGE_CHECKED inline __m256i sumPairs64(__m256i ab, __m256i cd)
 {
     return _mm256_add_epi32(_mm256_unpacklo_epi64(ab, cd), _mm256_unpackhi_epi64(ab, cd));
 }
 
 template <int R, int T, bool Full>
-inline void chunkTotals(const Unpacked *unpacked, const std::int8_t *x, int count, __m256i out[R][T])
+DUNMAR_RANGE_CHECKED inline void chunkTotals(const Unpacked *unpacked, const std::int8_t *x, int count, __m256i out[R][T])
 {
     __m256i half[R][T], pair[R][T];
 #pragma GCC unroll 4
@@ -160,7 +176,7 @@ struct TileActs
 
 // Tokens t .. t + T of one chunk b for R rows.
 template <int R, int T, bool Full>
-inline void chunkTokens(const Unpacked *unpacked, const ChunkScales *g, const TileActs &a, int b, int count, int t,
+DUNMAR_RANGE_CHECKED inline void chunkTokens(const Unpacked *unpacked, const ChunkScales *g, const TileActs &a, int b, int count, int t,
                         __m256 (*acc)[kTokens], __m256 (*accb)[kTokens])
 {
     __m256i totals[R][T];
@@ -174,7 +190,7 @@ inline void chunkTokens(const Unpacked *unpacked, const ChunkScales *g, const Ti
 }
 
 template <int R, bool Full>
-inline void chunkAllTokens(const Unpacked *unpacked, const ChunkScales *g, const TileActs &a, int b, int count,
+DUNMAR_RANGE_CHECKED inline void chunkAllTokens(const Unpacked *unpacked, const ChunkScales *g, const TileActs &a, int b, int count,
                            __m256 (*acc)[kTokens], __m256 (*accb)[kTokens])
 {
     int t = 0;
@@ -185,7 +201,7 @@ inline void chunkAllTokens(const Unpacked *unpacked, const ChunkScales *g, const
 }
 
 template <int R>
-void tile(const Q4View &w, int r0, const TileActs &a, float *out, std::size_t outStride)
+DUNMAR_RANGE_CHECKED void tile(const Q4View &w, int r0, const TileActs &a, float *out, std::size_t outStride)
 {
     const int blocks = w.cols / kBlock;
     const int bpg = w.groupSize / kBlock;
@@ -218,10 +234,16 @@ void tile(const Q4View &w, int r0, const TileActs &a, float *out, std::size_t ou
             out[std::size_t(t) * outStride + std::size_t(r0 + i)] = finish(acc[i][t], accb[i][t]);
 }
 
-void q4RowsBatch(const Q4View &w, int rowBegin, int rowEnd, int tokens, const std::int8_t *q,
+DUNMAR_RANGE_CHECKED void q4RowsBatch(const Q4View &w, int rowBegin, int rowEnd, int tokens, const std::int8_t *q,
                  const float *d, const float *sums, float *out, std::size_t outStride)
 {
     const int blocks = w.cols / kBlock;
+    checkQ4Rows(w, rowBegin, rowEnd);
+    checkRange(q, std::size_t(std::max(0, tokens)) * std::size_t(w.cols));
+    checkRange(d, std::size_t(std::max(0, tokens)) * std::size_t(blocks) * sizeof(float));
+    checkRange(sums, std::size_t(std::max(0, tokens)) * std::size_t(blocks) * sizeof(float));
+    if (tokens > 0 && rowEnd > rowBegin)
+        checkRows(out + rowBegin, outStride, tokens, rowEnd - rowBegin);
     const int chunks = (blocks + kChunk - 1) / kChunk;
     // Grown once per thread to the widest tile, then reused.
     thread_local std::vector<std::int8_t> laid;
@@ -251,8 +273,12 @@ void q4RowsBatch(const Q4View &w, int rowBegin, int rowEnd, int tokens, const st
 // The portable quantisation in vector form, to the same bits: the largest
 // magnitude, the step amax / 127 and its reciprocal as scalars, products
 // rounded to nearest even; even positions to the first half, odd to the second.
-void quantizeRow(const float *x, int cols, std::int8_t *q, float *d, float *sums)
+DUNMAR_RANGE_CHECKED void quantizeRow(const float *x, int cols, std::int8_t *q, float *d, float *sums)
 {
+    checkRange(x, std::size_t(cols) * sizeof(float));
+    checkRange(q, std::size_t(cols));
+    checkRange(d, std::size_t(cols / kBlock) * sizeof(float));
+    checkRange(sums, std::size_t(cols / kBlock) * sizeof(float));
     const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
     // Even elements of two vectors of eight to lanes 0-3 and 4-7 of one, odd likewise.
     const __m256i evens = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);

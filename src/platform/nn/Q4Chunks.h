@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/nn/CheckedRange.h"
-
 // The float side of the 4-bit × int8 products, shared by the x86 kernel sets.
 // Included only by files built for AVX2 or later, each with its own target
 // flags: everything here has internal linkage, so the copies never mix.
@@ -12,6 +10,10 @@
 // term is a dot product of the biases with the activation sums. One row or many
 // tokens at once, every (row, token) pair takes the same steps in the same
 // order, so the single-row and the batched products agree to the bit.
+//
+// A file whose kernels check their ranges whole (CheckedRange.h) defines
+// DUNMAR_Q4_HELPER as DUNMAR_RANGE_CHECKED before including this, so that
+// these helpers inline into them; elsewhere they are checked as usual.
 #include "platform/nn/Kernels.h"
 
 #include <immintrin.h>
@@ -19,12 +21,16 @@
 #include <algorithm>
 #include <cstring>
 
+#ifndef DUNMAR_Q4_HELPER
+#define DUNMAR_Q4_HELPER
+#endif
+
 namespace dunmar::nn {
 namespace {
 
 constexpr int kChunk = 8; // blocks per chunk
 
-DUNMAR_RANGE_CHECKED inline float hsum(__m256 v)
+DUNMAR_Q4_HELPER inline float hsum(__m256 v)
 {
     __m128 s = _mm_add_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
     s = _mm_add_ps(s, _mm_movehl_ps(s, s));
@@ -33,7 +39,7 @@ DUNMAR_RANGE_CHECKED inline float hsum(__m256 v)
 }
 
 // The totals of eight blocks' 8-lane int32 sums, block j in lane j.
-inline __m256i totals8(const __m256i s[kChunk])
+DUNMAR_Q4_HELPER inline __m256i totals8(const __m256i s[kChunk])
 {
     const __m256i h01 = _mm256_hadd_epi32(s[0], s[1]);
     const __m256i h23 = _mm256_hadd_epi32(s[2], s[3]);
@@ -46,14 +52,14 @@ inline __m256i totals8(const __m256i s[kChunk])
 }
 
 // Eight bf16 values as floats.
-inline __m256 bf16x8(const std::uint16_t *p)
+DUNMAR_Q4_HELPER inline __m256 bf16x8(const std::uint16_t *p)
 {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     return _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_cvtepu16_epi32(v), 16));
 }
 
 // The group values (scales or biases) of blocks b .. b + count, zero past count.
-inline __m256 groupValues(const std::uint16_t *groups, int b, int count, int blocksPerGroup)
+DUNMAR_Q4_HELPER inline __m256 groupValues(const std::uint16_t *groups, int b, int count, int blocksPerGroup)
 {
     alignas(16) std::uint16_t v[kChunk] = {};
     if (blocksPerGroup == 1 && count == kChunk)
@@ -64,7 +70,7 @@ inline __m256 groupValues(const std::uint16_t *groups, int b, int count, int blo
 }
 
 // Eight floats from p, zero past count.
-inline __m256 floats8(const float *p, int count)
+DUNMAR_Q4_HELPER inline __m256 floats8(const float *p, int count)
 {
     if (count == kChunk)
         return _mm256_loadu_ps(p);
@@ -79,7 +85,7 @@ struct RowGroups
     const std::uint16_t *scales, *biases;
 };
 
-inline RowGroups rowGroups(const Q4View &w, int r)
+DUNMAR_Q4_HELPER inline RowGroups rowGroups(const Q4View &w, int r)
 {
     const std::size_t groups = std::size_t(w.groups());
     return {w.weights + std::size_t(r) * w.rowBytes(), w.scales + std::size_t(r) * groups, w.biases + std::size_t(r) * groups};
@@ -90,20 +96,20 @@ struct ChunkScales
     __m256 scales, biases;
 };
 
-inline ChunkScales chunkScales(const RowGroups &row, int b, int count, int blocksPerGroup)
+DUNMAR_Q4_HELPER inline ChunkScales chunkScales(const RowGroups &row, int b, int count, int blocksPerGroup)
 {
     return {groupValues(row.scales, b, count, blocksPerGroup), groupValues(row.biases, b, count, blocksPerGroup)};
 }
 
 // acc += totals × (d × scale); accb += bias × sums.
-inline void chunkStep(__m256i totals, const ChunkScales &g, const float *d, const float *sums, int count,
+DUNMAR_Q4_HELPER inline void chunkStep(__m256i totals, const ChunkScales &g, const float *d, const float *sums, int count,
                       __m256 &acc, __m256 &accb)
 {
     acc = _mm256_fmadd_ps(_mm256_cvtepi32_ps(totals), _mm256_mul_ps(floats8(d, count), g.scales), acc);
     accb = _mm256_fmadd_ps(g.biases, floats8(sums, count), accb);
 }
 
-inline float finish(__m256 acc, __m256 accb)
+DUNMAR_Q4_HELPER inline float finish(__m256 acc, __m256 accb)
 {
     return hsum(acc) + hsum(accb);
 }

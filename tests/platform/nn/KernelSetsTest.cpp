@@ -505,5 +505,16 @@ TEST(KernelRanges, AStretchPastItsBlockIsReported)
     // Two rows of 20 a stride of 21 apart end at 41: one past the 40 floats' block.
     std::vector<float> out(2);
     EXPECT_DEATH(set->dotsHalf(a.data(), halves.data() + 1, 21, 2, 20, out.data()), "AddressSanitizer");
+    // Two rows of 4-bit weights asked for three.
+    const int cols = 2 * kBlock;
+    std::vector<std::uint8_t> packed(2 * std::size_t(cols) / 2, 0x11);
+    std::vector<std::uint16_t> scales(2, floatToBf16(1.f)), biases(2, 0);
+    const Q4View w{2, cols, cols, packed.data(), scales.data(), biases.data()};
+    std::vector<float> x(static_cast<std::size_t>(cols), 1.f), d(2), sums(2), rows(3);
+    std::vector<std::int8_t> q(static_cast<std::size_t>(cols));
+    set->quantizeRow(x.data(), cols, q.data(), d.data(), sums.data());
+    set->q4Rows(w, 0, 2, {q.data(), d.data(), sums.data()}, rows.data());
+    EXPECT_DEATH(set->q4Rows(w, 0, 3, {q.data(), d.data(), sums.data()}, rows.data()), "AddressSanitizer");
+    EXPECT_DEATH(set->q4RowsBatch(w, 0, 3, 1, q.data(), d.data(), sums.data(), rows.data(), 3), "AddressSanitizer");
 }
 #endif
