@@ -151,12 +151,18 @@ endfunction()
 # its compile time by a third; OPTIMISED keeps the build's flags (the sanitizer
 # build's -O1) for tests whose own code computes (reference engines, real-time
 # capture).
-# Under UndefinedBehaviorSanitizer a test's own code leaves its checks out (the
-# pointer checks alone were a tenth of the test programs' build, the rest another
-# eighth): the code under test keeps every check, a null pointer still faults, and
-# AddressSanitizer still checks the test's own reads and writes.
+# Under the sanitizers a test's own code leaves their checks out: UndefinedBehavior-
+# Sanitizer's (the pointer checks alone were a tenth of the test programs' build,
+# the rest another eighth) and AddressSanitizer's (a quarter of a test file's
+# compile). The code under test keeps every check, its runtime is linked in and
+# watches every allocation, and a null pointer still faults. Test code that asks
+# whether it runs under AddressSanitizer sees DUNMAR_ADDRESS_SANITIZER_BUILD.
+set(DUNMAR_TEST_OWN_CHECKS_OFF "")
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
-    set(DUNMAR_TEST_OWN_CHECKS_OFF -fno-sanitize=undefined)
+    list(APPEND DUNMAR_TEST_OWN_CHECKS_OFF -fno-sanitize=undefined)
+endif()
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*address")
+    list(APPEND DUNMAR_TEST_OWN_CHECKS_OFF -fno-sanitize=address -DDUNMAR_ADDRESS_SANITIZER_BUILD)
 endif()
 # The shared precompiled header of the tests (tests/support): not through a
 # compiler cache, which would cache none of the compiles that read it.

@@ -487,7 +487,7 @@ TEST(KvCache, HoldsHalfFloats)
     EXPECT_EQ(cache.bytes(), 131072u);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(DUNMAR_ADDRESS_SANITIZER_BUILD)
 // The vector kernels check the ranges they read and write once per call rather
 // than at every load: a stretch one element past its block is still reported.
 TEST(KernelRanges, AStretchPastItsBlockIsReported)
