@@ -155,10 +155,12 @@ TEST_P(AgentProgramTest, RunsEachTaskInItsFolderAndEndsItAsTheProgramDid)
     } else {
         EXPECT_EQ(result.result, QStringLiteral("Нашёл 3 TODO"));
     }
-    // The back end only ever saw sealed texts, and the log holds no task.
+    // The back end only ever saw sealed texts, and the log holds no task. The
+    // phrases looked for are Cyrillic: a sealed text's Base64 may hold "TODO" by chance.
     for (const auto *op : {"agentSend", "agentDone"}) {
         if (const auto *request = backend.last(QLatin1String(op)))
-            EXPECT_FALSE(request->body.contains("TODO")) << op;
+            for (const char *clear : {"Найди TODO", "Нашёл", "слово1"})
+                EXPECT_FALSE(request->body.contains(QByteArray(clear))) << op << ": " << clear;
     }
     EXPECT_FALSE(saidSome(QStringLiteral("TODO")));
 

@@ -3,18 +3,25 @@
 //   dunmar_hub_fetch <cache> <repository> <file>...
 // The files land in <cache>/<repository>/, resumed and checked by their listed
 // size and digest; files already there are kept, so a second run fetches
-// nothing. The hub is $HF_ENDPOINT, else https://huggingface.co. Prints the
-// folder; a refusal names the model and the hub's answer, exit status 2.
+// nothing. Two fetches of one repository at once (tests that start together)
+// take turns: the second finds the first one's files. The hub is
+// $HF_ENDPOINT, else https://huggingface.co. Prints the folder; a refusal names
+// the model and the hub's answer, exit status 2.
 #include "platform/hub/ModelHub.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTextStream>
 #include <QUrl>
 
 #include <qcorotask.h>
 
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace dunmar;
 
@@ -31,6 +38,16 @@ int main(int argc, char **argv)
     const QString folder = QDir(args.at(0)).absoluteFilePath(repository);
     const QString endpoint = qEnvironmentVariable("HF_ENDPOINT", QStringLiteral("https://huggingface.co"));
     const QUrl base(endpoint);
+    if (!QDir().mkpath(folder)) {
+        err << "model " << repository << ": cannot make " << folder << "\n";
+        return 1;
+    }
+    // Held until the process ends.
+    const int lock = ::open(QFile::encodeName(folder + QStringLiteral("/.fetch-lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+        err << "model " << repository << ": cannot lock " << folder << "\n";
+        return 1;
+    }
 
     ModelHub hub;
     const HubListing listing = QCoro::waitFor(hub.listFiles(base, repository, 120000));
