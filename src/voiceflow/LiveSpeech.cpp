@@ -65,6 +65,10 @@ QCoro::Task<std::optional<QString>> LiveSpeech::start(QStringList words)
     const quint64 session = ++m_session;
     if (!m_factory)
         co_return unavailableText();
+    {
+        std::lock_guard lock(m_lock);
+        m_starting = true;
+    }
     QPointer<LiveSpeech> self(this);
     std::unique_ptr<LiveEngine> made;
     {
@@ -73,8 +77,10 @@ QCoro::Task<std::optional<QString>> LiveSpeech::start(QStringList words)
     }
     if (!self || session != m_session)
         co_return unavailableText();
-    if (!made)
+    if (!made) {
+        dropPending();
         co_return unavailableText();
+    }
     std::shared_ptr<LiveEngine> engine(std::move(made));
     engine->onUpdate = [self, session](const QList<LiveSegment> &segments, const QString &tail) {
         if (!self || session != self->m_session)
@@ -103,10 +109,22 @@ QCoro::Task<std::optional<QString>> LiveSpeech::start(QStringList words)
     };
     engine->start();
     {
+        // Under the lock feed() takes: nothing newer goes in before the waiting audio.
         std::lock_guard lock(m_lock);
         m_engine = engine;
+        m_starting = false;
+        if (!m_pending.empty())
+            engine->feed(m_pending.data(), qsizetype(m_pending.size()));
+        std::vector<float>().swap(m_pending);
     }
     co_return std::nullopt;
+}
+
+void LiveSpeech::dropPending()
+{
+    std::lock_guard lock(m_lock);
+    m_starting = false;
+    std::vector<float>().swap(m_pending);
 }
 
 void LiveSpeech::feed(const float *samples, qsizetype count)
@@ -115,6 +133,11 @@ void LiveSpeech::feed(const float *samples, qsizetype count)
     {
         std::lock_guard lock(m_lock);
         engine = m_engine;
+        if (!engine && m_starting) {
+            if (m_pending.size() + std::size_t(count) <= pendingLimit)
+                m_pending.insert(m_pending.end(), samples, samples + count);
+            return;
+        }
     }
     if (engine)
         engine->feed(samples, count);
@@ -144,6 +167,8 @@ void LiveSpeech::cancel()
     {
         std::lock_guard lock(m_lock);
         engine = std::move(m_engine);
+        m_starting = false;
+        std::vector<float>().swap(m_pending);
     }
     if (engine)
         engine->cancel();

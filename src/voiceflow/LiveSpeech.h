@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace dunmar {
 
@@ -84,9 +85,17 @@ public:
     std::function<void(const QString &)> onUnavailable;
 
 private:
+    // The audio kept while the engine is made: two minutes at 16 kHz.
+    static constexpr std::size_t pendingLimit = 120 * 16000;
+    void dropPending();
+
     Factory m_factory;
-    mutable std::mutex m_lock; // guards m_engine against feed()
+    mutable std::mutex m_lock; // guards m_engine, m_starting and m_pending against feed()
     std::shared_ptr<LiveEngine> m_engine;
+    // While the engine is made (a model still loading), the audio waits here
+    // and goes in first once it runs: the recording's start is heard too.
+    bool m_starting = false;
+    std::vector<float> m_pending;
     QList<LiveSegment> m_segments;
     quint64 m_session = 0;
 };

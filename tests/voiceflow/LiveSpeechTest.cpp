@@ -51,7 +51,67 @@ public:
     void cancel() override {}
 };
 
+// An engine that keeps what it is fed.
+class Keeps final : public LiveEngine
+{
+public:
+    explicit Keeps(std::vector<float> *fed) : m_fed(fed) {}
+    void start() override {}
+    void feed(const float *samples, qsizetype count) override { m_fed->insert(m_fed->end(), samples, samples + count); }
+    QCoro::Task<> finish() override { co_return; }
+    void cancel() override {}
+
+private:
+    std::vector<float> *m_fed;
+};
+
 } // namespace
+
+TEST(LiveSpeech, TheAudioOfAModelStillLoadingGoesInFirst)
+{
+    // The recording runs while the engine is made (its model loading): what
+    // came meanwhile reaches the engine before what comes after, in order.
+    std::vector<float> fed;
+    bool ready = false;
+    LiveSpeech speech;
+    speech.setFactory([&](QStringList) -> QCoro::Task<std::unique_ptr<LiveEngine>> {
+        while (!ready) {
+            QTimer tick;
+            tick.setSingleShot(true);
+            tick.start(1);
+            co_await tick;
+        }
+        co_return std::make_unique<Keeps>(&fed);
+    });
+    bool started = false;
+    auto starting = [](LiveSpeech *s, bool *started) -> QCoro::Task<> {
+        EXPECT_FALSE((co_await s->start({})).has_value());
+        *started = true;
+    }(&speech, &started);
+    const float early[3] = {1, 2, 3};
+    speech.feed(early, 3);
+    speech.feed(early + 1, 2);
+    ready = true;
+    ASSERT_TRUE(test::waitFor([&] { return started; }));
+    const float late[2] = {7, 8};
+    speech.feed(late, 2);
+    EXPECT_EQ(fed, (std::vector<float>{1, 2, 3, 2, 3, 7, 8}));
+
+    // A cancel while the engine is made drops the audio that waited.
+    ready = false;
+    started = false;
+    auto again = [](LiveSpeech *s, bool *started) -> QCoro::Task<> {
+        co_await s->start({});
+        *started = true;
+    }(&speech, &started);
+    speech.feed(early, 3);
+    speech.cancel();
+    fed.clear();
+    ready = true;
+    test::waitFor([&] { return started; }, 2000);
+    speech.feed(late, 1);
+    EXPECT_EQ(fed, (std::vector<float>{7}));
+}
 
 TEST(LiveSpeech, GoneWhileItsEngineEndsItsFinishStillReturns)
 {
