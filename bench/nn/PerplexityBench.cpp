@@ -1,7 +1,8 @@
 // A published chat model's perplexity on a Russian and an English text of
 // about 2 000 tokens, as published (bf16 read as float) and in the 4-bit form
 // the runtime makes at load: how much the 4-bit form loses, and how long each
-// form takes to load.
+// form takes to load. Beside it, the 4-bit form without calibration (each
+// group's plain range).
 //
 // The model: the first of the Qwen3 models and the stand-in that
 //   scripts/nn-reference.sh <build folder> chat-models
@@ -115,6 +116,7 @@ void BM_Perplexity(benchmark::State &state, bool russian)
         return;
     }
     std::map<LoadedWeights, double> figures, loads;
+    double plainFigure = 0;
     std::size_t count = 0;
     for (auto _ : state) {
         for (const LoadedWeights form : {LoadedWeights::AsPublished, LoadedWeights::FourBit}) {
@@ -124,6 +126,10 @@ void BM_Perplexity(benchmark::State &state, bool russian)
             const std::vector<int> ids = notes(lm->tokenizer(), russian, 2000);
             count = ids.size();
             figures[form] = perplexity(lm->model(), ids);
+            if (form == LoadedWeights::FourBit) {
+                auto plain = Model::load(folder, ThreadPool::shared(), kernels(), LoadedWeights::FourBit);
+                plainFigure = perplexity(*plain, ids);
+            }
         }
     }
     state.SetLabel(QDir(QString::fromStdString(folder)).dirName().toStdString());
@@ -133,6 +139,7 @@ void BM_Perplexity(benchmark::State &state, bool russian)
     state.counters["load_published_s"] = loads[LoadedWeights::AsPublished];
     state.counters["load_4bit_s"] = loads[LoadedWeights::FourBit];
     state.counters["ratio_4bit"] = figures[LoadedWeights::FourBit] / figures[LoadedWeights::AsPublished];
+    state.counters["ratio_4bit_uncalibrated"] = plainFigure / figures[LoadedWeights::AsPublished];
 }
 BENCHMARK_CAPTURE(BM_Perplexity, russian, true)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Perplexity, english, false)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -1,5 +1,7 @@
 #include "platform/nn/LanguageModel.h"
 
+#include "platform/nn/CalibrationText.h"
+
 #include "platform/JsonNumber.h"
 #include "platform/nn/Error.h"
 
@@ -99,7 +101,12 @@ std::unique_ptr<LanguageModel> LanguageModel::load(const std::string &folder, Th
     auto lm = std::make_unique<LanguageModel>();
     lm->m_tokenizer = Tokenizer::fromFile(folder + "/tokenizer.json");
     lm->m_template = ChatTemplate::fromConfigFile(folder + "/tokenizer_config.json");
-    lm->m_model = Model::load(folder, pool, nn::kernels(), weights);
+    std::vector<int> calibration;
+    if (weights == LoadedWeights::FourBit) {
+        calibration = lm->m_tokenizer->encode(calibrationText());
+        calibration.resize(std::min<std::size_t>(calibration.size(), kCalibrationTokens));
+    }
+    lm->m_model = Model::load(folder, pool, nn::kernels(), weights, calibration);
     std::vector<int> ends = lm->m_model->config().eosTokenIds;
     addIds(readObject(folder + "/generation_config.json", false).value(QLatin1String("eos_token_id")), ends);
     const QJsonValue eos = readObject(folder + "/tokenizer_config.json", true).value(QLatin1String("eos_token"));

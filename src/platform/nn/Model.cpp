@@ -1,6 +1,7 @@
 #include "platform/nn/Model.h"
 
 #include "platform/nn/Error.h"
+#include "platform/nn/FourBitFit.h"
 #include "platform/nn/RmsNorm.h"
 
 #include <algorithm>
@@ -130,9 +131,10 @@ Linear Linear::load(const TensorStore &store, const ModelConfig &config, const s
     return l;
 }
 
-Linear Linear::fourBit(Linear dense, int groupSize, ThreadPool *pool)
+Linear Linear::fourBit(Linear dense, int groupSize, ThreadPool *pool, const float *importance)
 {
-    if (dense.packed || dense.dense.empty() || groupSize <= 0 || groupSize % kBlock != 0 || dense.cols % groupSize != 0)
+    if (dense.packed || dense.dense.empty() || groupSize <= 0 || groupSize > kMaxFourBitGroup || groupSize % kBlock != 0
+        || dense.cols % groupSize != 0)
         return dense;
     struct Packed {
         std::vector<std::uint8_t> weights;
@@ -144,29 +146,26 @@ Linear Linear::fourBit(Linear dense, int groupSize, ThreadPool *pool)
     packed->weights.assign(rows * cols / 2, 0);
     packed->scales.resize(rows * groups);
     packed->biases.resize(rows * groups);
+    // Fitting a group to its importance costs some forty passes over it: then
+    // the rows go out in smaller pieces, so that narrow products use every thread.
+    const std::size_t piece = importance ? 8 : kRowChunk;
     auto packRows = [&](int chunk) {
-        const std::size_t end = std::min(rows, std::size_t(chunk + 1) * kRowChunk);
-        for (std::size_t r = std::size_t(chunk) * kRowChunk; r < end; ++r)
+        const std::size_t end = std::min(rows, std::size_t(chunk + 1) * piece);
+        for (std::size_t r = std::size_t(chunk) * piece; r < end; ++r)
             for (std::size_t g = 0; g < groups; ++g) {
                 const float *w = dense.dense.data() + r * cols + g * std::size_t(groupSize);
-                const auto [low, high] = std::minmax_element(w, w + groupSize);
-                // value = scale × q + bias, q in 0…15; the codes are chosen for the
-                // scale and bias as bf16 holds them. Both ends of the group stay
-                // (nearly) exact: narrower ranges of least squared error lose
-                // more perplexity than they gain.
-                const std::uint16_t scale = floatToBf16((*high - *low) / 15.0f);
-                const std::uint16_t bias = floatToBf16(*low);
-                packed->scales[r * groups + g] = scale;
-                packed->biases[r * groups + g] = bias;
-                const float s = bf16ToFloat(scale), b = bf16ToFloat(bias);
+                std::uint8_t codes[kMaxFourBitGroup];
+                const FourBitGroup form = fitFourBitGroup(w, importance ? importance + g * std::size_t(groupSize) : nullptr,
+                                                          groupSize, codes);
+                packed->scales[r * groups + g] = form.scale;
+                packed->biases[r * groups + g] = form.bias;
                 for (int j = 0; j < groupSize; ++j) {
-                    const int q = s > 0 ? std::clamp(int(std::lround((w[j] - b) / s)), 0, 15) : 0;
                     const std::size_t column = g * std::size_t(groupSize) + std::size_t(j);
-                    packed->weights[r * cols / 2 + column / 2] |= std::uint8_t(q << ((column & 1) * 4));
+                    packed->weights[r * cols / 2 + column / 2] |= std::uint8_t(codes[j] << ((column & 1) * 4));
                 }
             }
     };
-    const int chunks = int((rows + kRowChunk - 1) / kRowChunk);
+    const int chunks = int((rows + piece - 1) / piece);
     if (pool)
         pool->parallelFor(chunks, packRows);
     else
@@ -268,20 +267,20 @@ Model::Model(ModelConfig config, std::unique_ptr<TensorStore> store, ThreadPool 
 Model::~Model() = default;
 
 std::unique_ptr<Model> Model::load(const std::string &folder, ThreadPool &pool, const Kernels &kernels,
-                                   LoadedWeights weights)
+                                   LoadedWeights weights, const std::vector<int> &calibration)
 {
     ModelConfig config = ModelConfig::fromFolder(folder);
     auto store = TensorStore::openFolder(folder);
     std::unique_ptr<Model> model(new Model(std::move(config), std::move(store), pool, kernels));
     try {
-        model->loadWeights(weights);
+        model->loadWeights(weights, calibration);
     } catch (const Error &e) {
         throw Error(folder + ": " + e.what());
     }
     return model;
 }
 
-void Model::loadWeights(LoadedWeights weights)
+void Model::loadWeights(LoadedWeights weights, const std::vector<int> &calibration)
 {
     const ModelConfig &c = m_config;
     const TensorStore &s = *m_store;
@@ -293,7 +292,32 @@ void Model::loadWeights(LoadedWeights weights)
     if (!m_tied)
         m_head = Linear::load(s, c, "lm_head", c.vocabSize, H);
     m_finalNorm = loadVector(s, "model.norm.weight", H);
+    // Rotary frequencies, with the configured scaling (the calibration below runs layers).
+    m_invFreq.resize(std::size_t(hd / 2));
+    const RopeScaling &rs = c.ropeScaling;
+    for (int i = 0; i < hd / 2; ++i) {
+        double f = std::pow(double(c.ropeTheta), -2.0 * i / hd);
+        if (rs.type == "linear") {
+            f /= rs.factor;
+        } else if (rs.type == "llama3") {
+            const double lowWave = rs.originalMaxPositions / rs.lowFreqFactor;
+            const double highWave = rs.originalMaxPositions / rs.highFreqFactor;
+            const double wave = 2 * M_PI / f;
+            if (wave > lowWave) {
+                f /= rs.factor;
+            } else if (wave >= highWave) {
+                const double smooth = (rs.originalMaxPositions / wave - rs.lowFreqFactor)
+                                      / (rs.highFreqFactor - rs.lowFreqFactor);
+                f = (1 - smooth) * f / rs.factor + smooth * f;
+            }
+        }
+        m_invFreq[std::size_t(i)] = float(f);
+    }
     m_layers.resize(std::size_t(c.layers));
+    // Published float weights only: a quantised model has no float products to weigh.
+    Calibration calibrated;
+    if (weights == LoadedWeights::FourBit && !calibration.empty() && c.quantization.bits == 0)
+        startCalibration(calibration, calibrated);
     for (int i = 0; i < c.layers; ++i) {
         Layer &l = m_layers[std::size_t(i)];
         const std::string p = "model.layers." + std::to_string(i) + ".";
@@ -323,33 +347,78 @@ void Model::loadWeights(LoadedWeights weights)
             l.down = Linear::load(s, c, p + "mlp.down_proj", H, c.intermediateSize);
         }
         if (weights == LoadedWeights::FourBit) {
+            if (!calibrated.tokens.empty())
+                calibrateLayer(i, calibrated);
+            const auto importance = [&](const Linear &w) {
+                const auto it = calibrated.importance.find(&w);
+                return it == calibrated.importance.end() ? nullptr : it->second.data();
+            };
             for (Linear *w : {&l.q, &l.k, &l.v, &l.o, &l.gate, &l.up, &l.down})
-                *w = Linear::fourBit(std::move(*w), 64, &m_pool);
+                *w = Linear::fourBit(std::move(*w), 64, &m_pool, importance(*w));
             for (Expert &x : l.experts)
                 for (Linear *w : {&x.gate, &x.up, &x.down})
-                    *w = Linear::fourBit(std::move(*w), 64, &m_pool);
+                    *w = Linear::fourBit(std::move(*w), 64, &m_pool, importance(*w));
+            calibrated.importance.clear();
         }
     }
-    // Rotary frequencies, with the configured scaling.
-    m_invFreq.resize(std::size_t(hd / 2));
-    const RopeScaling &rs = c.ropeScaling;
-    for (int i = 0; i < hd / 2; ++i) {
-        double f = std::pow(double(c.ropeTheta), -2.0 * i / hd);
-        if (rs.type == "linear") {
-            f /= rs.factor;
-        } else if (rs.type == "llama3") {
-            const double lowWave = rs.originalMaxPositions / rs.lowFreqFactor;
-            const double highWave = rs.originalMaxPositions / rs.highFreqFactor;
-            const double wave = 2 * M_PI / f;
-            if (wave > lowWave) {
-                f /= rs.factor;
-            } else if (wave >= highWave) {
-                const double smooth = (rs.originalMaxPositions / wave - rs.lowFreqFactor)
-                                      / (rs.highFreqFactor - rs.lowFreqFactor);
-                f = (1 - smooth) * f / rs.factor + smooth * f;
-            }
-        }
-        m_invFreq[std::size_t(i)] = float(f);
+}
+
+// ---- calibration of the 4-bit form ------------------------------------------
+
+void Model::ColumnSquares::add(const Linear &w, const float *rows, int n)
+{
+    auto &[columns, count] = sums[&w];
+    columns.resize(std::size_t(w.cols));
+    for (int t = 0; t < n; ++t) {
+        const float *row = rows + std::size_t(t) * std::size_t(w.cols);
+        for (int j = 0; j < w.cols; ++j)
+            columns[std::size_t(j)] += double(row[j]) * double(row[j]);
+    }
+    count += std::size_t(n);
+}
+
+void Model::startCalibration(const std::vector<int> &tokens, Calibration &calibration)
+{
+    const ModelConfig &c = m_config;
+    const std::size_t H = std::size_t(c.hiddenSize);
+    for (const int t : tokens)
+        if (t < 0 || t >= c.vocabSize)
+            throw Error("calibration token " + std::to_string(t) + " outside the vocabulary");
+    calibration.tokens = tokens;
+    calibration.hidden.resize(tokens.size() * H);
+    for (std::size_t t = 0; t < tokens.size(); ++t)
+        m_embed.rowToFloat(tokens[t], &calibration.hidden[t * H]);
+    calibration.cache.ensure(c.layers, c.kvHeads * c.headDim, int(tokens.size()));
+}
+
+// Runs the calibration tokens through layer `li`, its weights still as loaded,
+// and keeps the mean square of each column each of its products met.
+void Model::calibrateLayer(int li, Calibration &calibration)
+{
+    constexpr int kChunk = 128;
+    const std::size_t H = std::size_t(m_config.hiddenSize);
+    const int n = int(calibration.tokens.size());
+    ColumnSquares squares;
+    m_squares = &squares;
+    struct Unset { ColumnSquares *&p; ~Unset() { p = nullptr; } } unset{m_squares};
+    for (int s = 0; s < n; s += kChunk) {
+        const int m = std::min(kChunk, n - s);
+        ensureScratch(m);
+        float *hidden = calibration.hidden.data() + std::size_t(s) * H;
+        std::copy(hidden, hidden + std::size_t(m) * H, m_x.begin());
+        runLayer(li, m, s, calibration.cache);
+        std::copy(m_x.begin(), m_x.begin() + std::ptrdiff_t(std::size_t(m) * H), hidden);
+    }
+    // A column the calibration text left (nearly) silent keeps a thousandth of
+    // the average weight: other texts may reach it.
+    calibration.importance.clear();
+    for (const auto &[w, sum] : squares.sums) {
+        const auto &[columns, rows] = sum;
+        const double average = std::accumulate(columns.begin(), columns.end(), 0.0) / double(rows * columns.size());
+        std::vector<float> &mean = calibration.importance[w];
+        mean.resize(columns.size());
+        for (std::size_t j = 0; j < mean.size(); ++j)
+            mean[j] = float(columns[j] / double(rows) + 1e-3 * average);
     }
 }
 
@@ -368,6 +437,10 @@ void Model::matmuls(std::initializer_list<std::pair<const Linear *, float *>> pr
     const int n = x.n;
     bool stretches = n == 1;
     m_products.clear();
+    if (m_squares)
+        for (const auto &[w, out] : products)
+            if (!w->packed)
+                m_squares->add(*w, x.source, n);
     for (const auto &[w, out] : products) {
         const int per = w->packed && n == 1 ? kDecodePiece : kRowChunk;
         stretches = stretches && w->packed;
@@ -687,31 +760,9 @@ void Model::run(const int *tokens, int n, KvCache &cache, float *logits, bool al
     ensureScratch(n);
     m_pool.parallelFor(n, [&](int t) { m_embed.rowToFloat(tokens[t], &m_x[std::size_t(t) * std::size_t(H)]); });
     const int layers = m_layerLimit > 0 ? std::min(m_layerLimit, c.layers) : c.layers;
-    for (int li = 0; li < layers; ++li) {
-        if (n == 1 && decodeLayer(li, start, cache))
-            continue;
-        const Layer &l = m_layers[std::size_t(li)];
-        m_pool.parallelFor(n, [&](int t) {
-            rmsNorm(&m_x[std::size_t(t) * std::size_t(H)], l.inputNorm.data(), H, c.rmsNormEps, &m_h[std::size_t(t) * std::size_t(H)]);
-        });
-        m_acts.quantize(m_h.data(), n, H, m_pool, m_kernels);
-        matmuls({{&l.q, m_qb.data()}, {&l.k, m_kb.data()}, {&l.v, m_vb.data()}}, m_acts);
-        attention(li, n, start, cache);
-        m_acts.quantize(m_attn.data(), n, c.heads * c.headDim, m_pool, m_kernels);
-        matmul(l.o, m_acts, m_out.data());
-        for (std::size_t i = 0; i < std::size_t(n) * std::size_t(H); ++i)
-            m_x[i] += m_out[i];
-        m_pool.parallelFor(n, [&](int t) {
-            rmsNorm(&m_x[std::size_t(t) * std::size_t(H)], l.postNorm.data(), H, c.rmsNormEps, &m_h[std::size_t(t) * std::size_t(H)]);
-        });
-        m_acts.quantize(m_h.data(), n, H, m_pool, m_kernels);
-        if (l.moe)
-            moe(l, n);
-        else
-            mlp(l, n);
-        for (std::size_t i = 0; i < std::size_t(n) * std::size_t(H); ++i)
-            m_x[i] += m_out[i];
-    }
+    for (int li = 0; li < layers; ++li)
+        if (n > 1 || !decodeLayer(li, start, cache))
+            runLayer(li, n, start, cache);
     cache.m_length = start + n;
     if (!logits)
         return;
@@ -721,6 +772,34 @@ void Model::run(const int *tokens, int n, KvCache &cache, float *logits, bool al
         rmsNorm(&m_x[std::size_t(first + t) * std::size_t(H)], m_finalNorm.data(), H, c.rmsNormEps, &m_h[std::size_t(t) * std::size_t(H)]);
     m_acts.quantize(m_h.data(), count, H, m_pool, m_kernels);
     matmul(m_tied ? m_embed : m_head, m_acts, logits);
+}
+
+// Layer li over the n rows of m_x at positions start…, in place.
+void Model::runLayer(int li, int n, int start, KvCache &cache)
+{
+    const ModelConfig &c = m_config;
+    const int H = c.hiddenSize;
+    const Layer &l = m_layers[std::size_t(li)];
+    m_pool.parallelFor(n, [&](int t) {
+        rmsNorm(&m_x[std::size_t(t) * std::size_t(H)], l.inputNorm.data(), H, c.rmsNormEps, &m_h[std::size_t(t) * std::size_t(H)]);
+    });
+    m_acts.quantize(m_h.data(), n, H, m_pool, m_kernels);
+    matmuls({{&l.q, m_qb.data()}, {&l.k, m_kb.data()}, {&l.v, m_vb.data()}}, m_acts);
+    attention(li, n, start, cache);
+    m_acts.quantize(m_attn.data(), n, c.heads * c.headDim, m_pool, m_kernels);
+    matmul(l.o, m_acts, m_out.data());
+    for (std::size_t i = 0; i < std::size_t(n) * std::size_t(H); ++i)
+        m_x[i] += m_out[i];
+    m_pool.parallelFor(n, [&](int t) {
+        rmsNorm(&m_x[std::size_t(t) * std::size_t(H)], l.postNorm.data(), H, c.rmsNormEps, &m_h[std::size_t(t) * std::size_t(H)]);
+    });
+    m_acts.quantize(m_h.data(), n, H, m_pool, m_kernels);
+    if (l.moe)
+        moe(l, n);
+    else
+        mlp(l, n);
+    for (std::size_t i = 0; i < std::size_t(n) * std::size_t(H); ++i)
+        m_x[i] += m_out[i];
 }
 
 std::size_t Model::decodeBytesPerToken() const

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,12 +38,15 @@ struct Linear
     // files (per group of `groupSize` columns a bf16 scale and bias, values
     // 0 to 15), where its columns divide into groups; else unchanged. With a
     // pool, its threads share the rows.
-    static Linear fourBit(Linear dense, int groupSize = 64, ThreadPool *pool = nullptr);
+    // `importance`, when given, weighs each column's error (FourBitFit.h).
+    static Linear fourBit(Linear dense, int groupSize = 64, ThreadPool *pool = nullptr,
+                          const float *importance = nullptr);
 };
 
 // How a model's float weights (bf16, f16, f32) are held: as published, or
 // turned into the 4-bit form at load (the attention and MLP products; the
-// embeddings and the head stay as they are).
+// embeddings and the head stay as they are). Given calibration tokens, the
+// 4-bit form weighs each column by the activations those tokens bring to it.
 enum class LoadedWeights { AsPublished, FourBit };
 
 // int8 activations of n rows, in the kernels' block layout.
@@ -83,7 +87,8 @@ public:
     // the file and the reason. `kernels` is the set the products run on.
     static std::unique_ptr<Model> load(const std::string &folder, ThreadPool &pool = ThreadPool::shared(),
                                        const Kernels &kernels = nn::kernels(),
-                                       LoadedWeights weights = LoadedWeights::AsPublished);
+                                       LoadedWeights weights = LoadedWeights::AsPublished,
+                                       const std::vector<int> &calibration = {});
     ~Model();
 
     const ModelConfig &config() const { return m_config; }
@@ -117,7 +122,25 @@ private:
     };
 
     Model(ModelConfig config, std::unique_ptr<TensorStore> store, ThreadPool &pool, const Kernels &kernels);
-    void loadWeights(LoadedWeights weights);
+    // The calibration tokens' way through the layers loaded so far, in float,
+    // and what each product of the layer last run met.
+    struct Calibration
+    {
+        std::vector<int> tokens;
+        std::vector<float> hidden; // tokens × hidden size: the next layer's input
+        KvCache cache;
+        std::map<const Linear *, std::vector<float>> importance;
+    };
+    // Sums of the squares of each product's input columns, while it is set.
+    struct ColumnSquares
+    {
+        std::map<const Linear *, std::pair<std::vector<double>, std::size_t>> sums;
+        void add(const Linear &w, const float *rows, int n);
+    };
+    void loadWeights(LoadedWeights weights, const std::vector<int> &calibration);
+    void startCalibration(const std::vector<int> &tokens, Calibration &calibration);
+    void calibrateLayer(int layer, Calibration &calibration);
+    void runLayer(int layer, int n, int start, KvCache &cache);
     void matmul(const Linear &w, const QuantizedActs &x, float *out);
     void matmuls(std::initializer_list<std::pair<const Linear *, float *>> products, const QuantizedActs &x);
     void attention(int layer, int n, int start, KvCache &cache);
@@ -144,6 +167,7 @@ private:
     std::vector<Layer> m_layers;
     std::vector<float> m_invFreq;
     int m_layerLimit = 0;
+    ColumnSquares *m_squares = nullptr;
 
     // Scratch, reused between calls.
     std::vector<float> m_x, m_h, m_qb, m_kb, m_vb, m_attn, m_g, m_u, m_out, m_rotary;

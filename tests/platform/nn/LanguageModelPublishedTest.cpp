@@ -166,3 +166,49 @@ TEST(LanguageModelPublished, FourBitProductsOfEverySetAgreeWithThePortableOnes)
     EXPECT_EQ(setsCompared, 3 * int(sets.size() - 1));
     EXPECT_EQ(compared, tokens * (config.heads * hd + config.intermediateSize + H) * int(sets.size() - 1));
 }
+
+// exp of the mean negative log-likelihood of each token after the ones before it.
+static double perplexity(Model &model, const std::vector<int> &ids)
+{
+    const int vocab = model.config().vocabSize;
+    KvCache cache;
+    std::vector<float> logits(std::size_t(vocab) * ids.size());
+    model.forward(ids.data(), int(ids.size()), cache, logits.data(), true);
+    double nll = 0;
+    for (std::size_t t = 0; t + 1 < ids.size(); ++t) {
+        const float *row = logits.data() + t * std::size_t(vocab);
+        const double top = *std::max_element(row, row + vocab);
+        double sum = 0;
+        for (int v = 0; v < vocab; ++v)
+            sum += std::exp(double(row[v]) - top);
+        nll -= double(row[ids[t + 1]]) - top - std::log(sum);
+    }
+    return std::exp(nll / double(ids.size() - 1));
+}
+
+// The 4-bit form made at load is calibrated on the runtime's own text: on
+// another text it loses less perplexity than the plain range of each group.
+TEST(LanguageModelPublished, TheCalibratedFourBitFormLosesLessThanThePlainOne)
+{
+    QFile file(QString::fromStdString(referenceFolder() + "/expected.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        FAIL() << "no reference in " << referenceFolder() << ": run scripts/nn-reference.sh <build folder>";
+    const std::string folder = QJsonDocument::fromJson(file.readAll()).object().value("folder").toString().toStdString();
+    const std::string text =
+        "Сегодня на планёрке решили перенести запуск рассылки на вторник. Анна проверит тексты писем, "
+        "Павел настроит список адресов, а Кирилл посчитает, сколько стоит реклама в соцсетях. "
+        "Отчёт о продажах за март готов, но цифры по регионам ещё сверяют. "
+        "The team agreed to move the newsletter launch to Tuesday. Anna will proofread the emails, "
+        "Paul will set up the mailing list, and the March sales report still needs the regional figures checked.";
+    auto calibrated = LanguageModel::load(folder, ThreadPool::shared(), LoadedWeights::FourBit);
+    const std::vector<int> ids = calibrated->tokenizer().encode(text);
+    ASSERT_GE(ids.size(), 100u);
+    auto published = Model::load(folder, ThreadPool::shared(), kernels(), LoadedWeights::AsPublished);
+    auto plain = Model::load(folder, ThreadPool::shared(), kernels(), LoadedWeights::FourBit);
+    const double reference = perplexity(*published, ids);
+    const double calibratedLoss = perplexity(calibrated->model(), ids) / reference;
+    const double plainLoss = perplexity(*plain, ids) / reference;
+    std::cout << "perplexity " << reference << ", 4-bit calibrated ×" << calibratedLoss << ", plain ×" << plainLoss << "\n";
+    EXPECT_LT(calibratedLoss, plainLoss);
+    EXPECT_GT(calibratedLoss, 0.9);
+}

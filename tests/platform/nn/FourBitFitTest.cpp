@@ -1,0 +1,115 @@
+// One group's 4-bit form: value = scale × code + bias, scale and bias in bf16.
+#include "platform/nn/FourBitFit.h"
+#include "platform/nn/SafeTensors.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+using namespace dunmar::nn;
+
+namespace {
+
+// The weighted squared error of the codes as the form says they read.
+double weightedError(const std::vector<float> &w, const std::vector<float> *h, FourBitGroup form, const std::uint8_t *codes)
+{
+    const double s = bf16ToFloat(form.scale), b = bf16ToFloat(form.bias);
+    double e = 0;
+    for (std::size_t j = 0; j < w.size(); ++j) {
+        const double d = s * codes[j] + b - w[j];
+        e += (h ? double((*h)[j]) : 1.0) * d * d;
+    }
+    return e;
+}
+
+// The plain range: the least value is the bias, a fifteenth of the range the
+// scale, each code the nearest step.
+FourBitGroup plainRange(const std::vector<float> &w, std::uint8_t *codes)
+{
+    const auto [low, high] = std::minmax_element(w.begin(), w.end());
+    const FourBitGroup form{floatToBf16((*high - *low) / 15.0f), floatToBf16(*low)};
+    const float s = bf16ToFloat(form.scale), b = bf16ToFloat(form.bias);
+    for (std::size_t j = 0; j < w.size(); ++j)
+        codes[j] = std::uint8_t(s > 0 ? std::clamp(int(std::lround((w[j] - b) / s)), 0, 15) : 0);
+    return form;
+}
+
+} // namespace
+
+// Hand-made groups: what the fit must give for each.
+TEST(FourBitFit, HandMadeGroups)
+{
+    struct Case {
+        const char *name;
+        std::vector<float> w, h; // h empty: no importance
+        double mostError;        // the weighted error the fit may leave
+    };
+    std::vector<float> grid(64), heavyBetween(64), heavyWeight(64, 1.0f), flat(64, 0.75f), silent(64, 0.0f);
+    for (int j = 0; j < 64; ++j) {
+        grid[std::size_t(j)] = 1.0f + 0.25f * float(j % 16);  // already on the form's steps
+        heavyBetween[std::size_t(j)] = float(j % 16);         // steps of one...
+    }
+    heavyBetween[20] = 7.5f;                                   // ...and one value half way, that the activations lean on
+    heavyWeight[20] = 1000.0f;
+    const std::vector<Case> cases = {
+        {"on the steps, no importance", grid, {}, 0.0},
+        {"on the steps, equal importance", grid, std::vector<float>(64, 1.0f), 0.0},
+        {"flat", flat, heavyWeight, 0.0},
+        // The plain range leaves the heavy value half a step off, 1000 × 0.25:
+        // the fit must do better.
+        {"a heavy value between steps", heavyBetween, heavyWeight, 249.0},
+        // No activation reached it: the plain range.
+        {"silent columns", heavyBetween, silent, -1},
+    };
+    int checked = 0;
+    for (const Case &c : cases) {
+        std::uint8_t codes[64], plainCodes[64];
+        const FourBitGroup fit = fitFourBitGroup(c.w.data(), c.h.empty() ? nullptr : c.h.data(), 64, codes);
+        const FourBitGroup plain = plainRange(c.w, plainCodes);
+        const std::vector<float> *h = c.h.empty() ? nullptr : &c.h;
+        if (c.mostError < 0) {
+            EXPECT_EQ(fit.scale, plain.scale) << c.name;
+            EXPECT_EQ(fit.bias, plain.bias) << c.name;
+            EXPECT_TRUE(std::equal(codes, codes + 64, plainCodes)) << c.name;
+        } else {
+            EXPECT_LE(weightedError(c.w, h, fit, codes), c.mostError + 1e-9) << c.name;
+        }
+        for (int j = 0; j < 64; ++j)
+            EXPECT_LE(codes[j], 15) << c.name;
+        ++checked;
+    }
+    EXPECT_EQ(checked, int(cases.size()));
+}
+
+// Seeded random groups with random importance: the fit's weighted error is
+// never above the plain range's, and on most groups below it.
+TEST(FourBitFit, NeverWorseThanThePlainRangeInTheWeightedError)
+{
+    std::mt19937 rng(11);
+    std::normal_distribution<float> normal(0.0f, 0.02f);
+    std::lognormal_distribution<float> spread(0.0f, 1.5f);
+    int checked = 0, better = 0;
+    for (int group = 0; group < 400; ++group) {
+        const int n = group % 2 ? 64 : 128;
+        std::vector<float> w(static_cast<std::size_t>(n)), h(static_cast<std::size_t>(n));
+        for (float &v : w)
+            v = normal(rng) * (group % 7 == 0 ? 10.0f : 1.0f);
+        if (group % 5 == 0)
+            w[std::size_t(group) % std::size_t(n)] *= 8.0f; // an outlier
+        for (float &v : h)
+            v = spread(rng);
+        std::vector<std::uint8_t> codes(static_cast<std::size_t>(n)), plainCodes(static_cast<std::size_t>(n));
+        const FourBitGroup fit = fitFourBitGroup(w.data(), h.data(), n, codes.data());
+        const FourBitGroup plain = plainRange(w, plainCodes.data());
+        const double fitError = weightedError(w, &h, fit, codes.data());
+        const double plainError = weightedError(w, &h, plain, plainCodes.data());
+        EXPECT_LE(fitError, plainError * (1 + 1e-9)) << "group " << group;
+        better += fitError < plainError * 0.99;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 400);
+    EXPECT_GT(better, 300);
+}
