@@ -12,12 +12,6 @@ namespace dunmar::nn {
 
 namespace {
 
-// The nearest code to a value in steps; a weight that is not a number gets 0.
-int code(float steps)
-{
-    return int(std::fmin(std::fmax(steps, 0.0f), 15.0f) + 0.5f);
-}
-
 // The codes of `w` for the form as bf16 holds it, and their weighted squared error.
 DUNMAR_RANGE_CHECKED double encode(const float *w, const float *h, int n, FourBitGroup form, std::uint8_t *codes)
 {
@@ -25,7 +19,7 @@ DUNMAR_RANGE_CHECKED double encode(const float *w, const float *h, int n, FourBi
     const float perStep = s > 0 ? 1.0f / s : 0.0f;
     double error = 0;
     for (int j = 0; j < n; ++j) {
-        const int q = code((w[j] - b) * perStep);
+        const int q = fourBitCode((w[j] - b) * perStep);
         codes[j] = std::uint8_t(q);
         const double d = double(s) * q + b - w[j];
         error += (h ? double(h[j]) : 1.0) * d * d;
@@ -55,7 +49,7 @@ DUNMAR_RANGE_CHECKED FourBitGroup fitFourBitGroup(const float *w, const float *i
     for (int step = -4; step <= 4; ++step) {
         const float perValue = (15.0f + 0.2f * float(step)) / (high - low);
         for (int j = 0; j < n; ++j)
-            trial[std::size_t(j)] = std::uint8_t(code(perValue * (w[j] - low)));
+            trial[std::size_t(j)] = std::uint8_t(fourBitCode(perValue * (w[j] - low)));
         for (int round = 0; round < 2; ++round) {
             double sh = 0, shq = 0, shqq = 0, shw = 0, shqw = 0;
             for (int j = 0; j < n; ++j) {

@@ -14,6 +14,13 @@ struct FourBitGroup
     std::uint16_t scale = 0, bias = 0;
 };
 
+// The nearest code to a value in steps above the bias; a weight that is not a
+// number gets 0.
+inline int fourBitCode(float steps)
+{
+    return steps > 0.0f ? int((steps < 15.0f ? steps : 15.0f) + 0.5f) : 0;
+}
+
 // Without `importance`, the group's range from its least to its greatest value.
 // With it (a weight per value, the mean square of the activation each one
 // meets), the scale and bias whose codes give the least importance-weighted

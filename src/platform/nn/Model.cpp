@@ -1,7 +1,6 @@
 #include "platform/nn/Model.h"
 
 #include "platform/nn/Error.h"
-#include "platform/nn/FourBitFit.h"
 #include "platform/nn/RmsNorm.h"
 
 #include <algorithm>
@@ -131,7 +130,7 @@ Linear Linear::load(const TensorStore &store, const ModelConfig &config, const s
     return l;
 }
 
-Linear Linear::fourBit(Linear dense, int groupSize, ThreadPool *pool, const float *importance)
+Linear Linear::fourBit(Linear dense, int groupSize, ThreadPool *pool, const InputFactor *inputs)
 {
     if (dense.packed || dense.dense.empty() || groupSize <= 0 || groupSize > kMaxFourBitGroup || groupSize % kBlock != 0
         || dense.cols % groupSize != 0)
@@ -143,34 +142,41 @@ Linear Linear::fourBit(Linear dense, int groupSize, ThreadPool *pool, const floa
     auto packed = std::make_shared<Packed>();
     const std::size_t rows = std::size_t(dense.rows), cols = std::size_t(dense.cols);
     const std::size_t groups = cols / std::size_t(groupSize);
+    std::vector<std::uint8_t> codes(rows * cols);
+    std::vector<FourBitGroup> forms(rows * groups);
+    const auto forEachPiece = [&](std::size_t piece, const auto &f) {
+        const int pieces = int((rows + piece - 1) / piece);
+        auto run = [&](int p) {
+            for (std::size_t r = std::size_t(p) * piece; r < std::min(rows, std::size_t(p + 1) * piece); ++r)
+                f(r);
+        };
+        if (pool)
+            pool->parallelFor(pieces, run);
+        else
+            for (int p = 0; p < pieces; ++p)
+                run(p);
+    };
+    if (inputs && inputs->cols == dense.cols) {
+        fitFourBitRows(dense.dense.data(), dense.rows, groupSize, *inputs, pool, codes.data(), forms.data());
+    } else {
+        forEachPiece(kRowChunk, [&](std::size_t r) {
+            for (std::size_t g = 0; g < groups; ++g) {
+                const std::size_t at = r * cols + g * std::size_t(groupSize);
+                forms[r * groups + g] = fitFourBitGroup(dense.dense.data() + at, nullptr, groupSize, codes.data() + at);
+            }
+        });
+    }
     packed->weights.assign(rows * cols / 2, 0);
     packed->scales.resize(rows * groups);
     packed->biases.resize(rows * groups);
-    // Fitting a group to its importance costs some forty passes over it: then
-    // the rows go out in smaller pieces, so that narrow products use every thread.
-    const std::size_t piece = importance ? 8 : kRowChunk;
-    auto packRows = [&](int chunk) {
-        const std::size_t end = std::min(rows, std::size_t(chunk + 1) * piece);
-        for (std::size_t r = std::size_t(chunk) * piece; r < end; ++r)
-            for (std::size_t g = 0; g < groups; ++g) {
-                const float *w = dense.dense.data() + r * cols + g * std::size_t(groupSize);
-                std::uint8_t codes[kMaxFourBitGroup];
-                const FourBitGroup form = fitFourBitGroup(w, importance ? importance + g * std::size_t(groupSize) : nullptr,
-                                                          groupSize, codes);
-                packed->scales[r * groups + g] = form.scale;
-                packed->biases[r * groups + g] = form.bias;
-                for (int j = 0; j < groupSize; ++j) {
-                    const std::size_t column = g * std::size_t(groupSize) + std::size_t(j);
-                    packed->weights[r * cols / 2 + column / 2] |= std::uint8_t(codes[j] << ((column & 1) * 4));
-                }
-            }
-    };
-    const int chunks = int((rows + piece - 1) / piece);
-    if (pool)
-        pool->parallelFor(chunks, packRows);
-    else
-        for (int c = 0; c < chunks; ++c)
-            packRows(c);
+    forEachPiece(kRowChunk, [&](std::size_t r) {
+        for (std::size_t g = 0; g < groups; ++g) {
+            packed->scales[r * groups + g] = forms[r * groups + g].scale;
+            packed->biases[r * groups + g] = forms[r * groups + g].bias;
+        }
+        for (std::size_t j = 0; j < cols; ++j)
+            packed->weights[r * cols / 2 + j / 2] |= std::uint8_t(codes[r * cols + j] << ((j & 1) * 4));
+    });
     Linear l;
     l.rows = dense.rows;
     l.cols = dense.cols;
@@ -349,32 +355,34 @@ void Model::loadWeights(LoadedWeights weights, const std::vector<int> &calibrati
         if (weights == LoadedWeights::FourBit) {
             if (!calibrated.tokens.empty())
                 calibrateLayer(i, calibrated);
-            const auto importance = [&](const Linear &w) {
-                const auto it = calibrated.importance.find(&w);
-                return it == calibrated.importance.end() ? nullptr : it->second.data();
+            const auto moments = [&](const Linear &w) {
+                const auto it = calibrated.factors.find(&w);
+                return it == calibrated.factors.end() ? nullptr : it->second.get();
             };
             for (Linear *w : {&l.q, &l.k, &l.v, &l.o, &l.gate, &l.up, &l.down})
-                *w = Linear::fourBit(std::move(*w), 64, &m_pool, importance(*w));
+                *w = Linear::fourBit(std::move(*w), 64, &m_pool, moments(*w));
             for (Expert &x : l.experts)
                 for (Linear *w : {&x.gate, &x.up, &x.down})
-                    *w = Linear::fourBit(std::move(*w), 64, &m_pool, importance(*w));
-            calibrated.importance.clear();
+                    *w = Linear::fourBit(std::move(*w), 64, &m_pool, moments(*w));
+            calibrated.factors.clear();
         }
     }
 }
 
 // ---- calibration of the 4-bit form ------------------------------------------
 
-void Model::ColumnSquares::add(const Linear &w, const float *rows, int n)
+void Model::InputMoments::add(const std::vector<const Linear *> &products, const float *rows, int n, ThreadPool &pool)
 {
-    auto &[columns, count] = sums[&w];
-    columns.resize(std::size_t(w.cols));
-    for (int t = 0; t < n; ++t) {
-        const float *row = rows + std::size_t(t) * std::size_t(w.cols);
-        for (int j = 0; j < w.cols; ++j)
-            columns[std::size_t(j)] += double(row[j]) * double(row[j]);
+    const std::size_t cols = std::size_t(products.front()->cols);
+    std::shared_ptr<Sum> &first = sums[products.front()];
+    if (!first) {
+        first = std::make_shared<Sum>();
+        first->xx.assign(cols * cols, 0.0);
     }
-    count += std::size_t(n);
+    for (const Linear *w : products)
+        sums[w] = first;
+    addSecondMoments(rows, n, int(cols), first->xx.data(), &pool);
+    first->count += std::size_t(n);
 }
 
 void Model::startCalibration(const std::vector<int> &tokens, Calibration &calibration)
@@ -392,15 +400,15 @@ void Model::startCalibration(const std::vector<int> &tokens, Calibration &calibr
 }
 
 // Runs the calibration tokens through layer `li`, its weights still as loaded,
-// and keeps the mean square of each column each of its products met.
+// and keeps the second moments of the inputs each of its products met.
 void Model::calibrateLayer(int li, Calibration &calibration)
 {
     constexpr int kChunk = 128;
     const std::size_t H = std::size_t(m_config.hiddenSize);
     const int n = int(calibration.tokens.size());
-    ColumnSquares squares;
-    m_squares = &squares;
-    struct Unset { ColumnSquares *&p; ~Unset() { p = nullptr; } } unset{m_squares};
+    InputMoments moments;
+    m_moments = &moments;
+    struct Unset { InputMoments *&p; ~Unset() { p = nullptr; } } unset{m_moments};
     for (int s = 0; s < n; s += kChunk) {
         const int m = std::min(kChunk, n - s);
         ensureScratch(m);
@@ -409,16 +417,16 @@ void Model::calibrateLayer(int li, Calibration &calibration)
         runLayer(li, m, s, calibration.cache);
         std::copy(m_x.begin(), m_x.begin() + std::ptrdiff_t(std::size_t(m) * H), hidden);
     }
-    // A column the calibration text left (nearly) silent keeps a thousandth of
-    // the average weight: other texts may reach it.
-    calibration.importance.clear();
-    for (const auto &[w, sum] : squares.sums) {
-        const auto &[columns, rows] = sum;
-        const double average = std::accumulate(columns.begin(), columns.end(), 0.0) / double(rows * columns.size());
-        std::vector<float> &mean = calibration.importance[w];
-        mean.resize(columns.size());
-        for (std::size_t j = 0; j < mean.size(); ++j)
-            mean[j] = float(columns[j] / double(rows) + 1e-3 * average);
+    calibration.factors.clear();
+    std::map<const InputMoments::Sum *, std::shared_ptr<const InputFactor>> factors;
+    for (const auto &[w, sum] : moments.sums) {
+        std::shared_ptr<const InputFactor> &factor = factors[sum.get()];
+        if (!factor) {
+            for (double &v : sum->xx)
+                v /= double(std::max<std::size_t>(1, sum->count));
+            factor = InputFactor::of(sum->xx.data(), w->cols, &m_pool);
+        }
+        calibration.factors[w] = factor;
     }
 }
 
@@ -437,10 +445,14 @@ void Model::matmuls(std::initializer_list<std::pair<const Linear *, float *>> pr
     const int n = x.n;
     bool stretches = n == 1;
     m_products.clear();
-    if (m_squares)
+    if (m_moments) {
+        std::vector<const Linear *> dense;
         for (const auto &[w, out] : products)
             if (!w->packed)
-                m_squares->add(*w, x.source, n);
+                dense.push_back(w);
+        if (!dense.empty())
+            m_moments->add(dense, x.source, n, m_pool);
+    }
     for (const auto &[w, out] : products) {
         const int per = w->packed && n == 1 ? kDecodePiece : kRowChunk;
         stretches = stretches && w->packed;

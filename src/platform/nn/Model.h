@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/nn/FourBitFeedback.h"
 #include "platform/nn/Kernels.h"
 #include "platform/nn/ModelConfig.h"
 #include "platform/nn/SafeTensors.h"
@@ -38,15 +39,16 @@ struct Linear
     // files (per group of `groupSize` columns a bf16 scale and bias, values
     // 0 to 15), where its columns divide into groups; else unchanged. With a
     // pool, its threads share the rows.
-    // `importance`, when given, weighs each column's error (FourBitFit.h).
+    // Given what is known of the inputs the product meets, the form is fitted
+    // to err least on them (FourBitFeedback.h).
     static Linear fourBit(Linear dense, int groupSize = 64, ThreadPool *pool = nullptr,
-                          const float *importance = nullptr);
+                          const InputFactor *inputs = nullptr);
 };
 
 // How a model's float weights (bf16, f16, f32) are held: as published, or
 // turned into the 4-bit form at load (the attention and MLP products; the
 // embeddings and the head stay as they are). Given calibration tokens, the
-// 4-bit form weighs each column by the activations those tokens bring to it.
+// 4-bit form is fitted to the inputs those tokens bring to each product.
 enum class LoadedWeights { AsPublished, FourBit };
 
 // int8 activations of n rows, in the kernels' block layout.
@@ -129,13 +131,15 @@ private:
         std::vector<int> tokens;
         std::vector<float> hidden; // tokens × hidden size: the next layer's input
         KvCache cache;
-        std::map<const Linear *, std::vector<float>> importance;
+        std::map<const Linear *, std::shared_ptr<const InputFactor>> factors;
     };
-    // Sums of the squares of each product's input columns, while it is set.
-    struct ColumnSquares
+    // Sums of x xᵀ over each product's inputs, while it is set; the products
+    // of one input share theirs.
+    struct InputMoments
     {
-        std::map<const Linear *, std::pair<std::vector<double>, std::size_t>> sums;
-        void add(const Linear &w, const float *rows, int n);
+        struct Sum { std::vector<double> xx; std::size_t count = 0; };
+        std::map<const Linear *, std::shared_ptr<Sum>> sums;
+        void add(const std::vector<const Linear *> &products, const float *rows, int n, ThreadPool &pool);
     };
     void loadWeights(LoadedWeights weights, const std::vector<int> &calibration);
     void startCalibration(const std::vector<int> &tokens, Calibration &calibration);
@@ -167,7 +171,7 @@ private:
     std::vector<Layer> m_layers;
     std::vector<float> m_invFreq;
     int m_layerLimit = 0;
-    ColumnSquares *m_squares = nullptr;
+    InputMoments *m_moments = nullptr;
 
     // Scratch, reused between calls.
     std::vector<float> m_x, m_h, m_qb, m_kb, m_vb, m_attn, m_g, m_u, m_out, m_rotary;

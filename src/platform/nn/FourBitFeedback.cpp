@@ -1,0 +1,272 @@
+#include "platform/nn/FourBitFeedback.h"
+
+#include "platform/nn/SafeTensors.h"
+#include "platform/nn/ThreadPool.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace dunmar::nn {
+
+namespace {
+
+constexpr double kOffDiagonal = 0.5;
+constexpr double kDamping = 0.01;
+constexpr int kBlock = 64;        // columns of the factor taken together
+constexpr int kRowsTogether = 16; // rows a thread fits together, in tiles of four over the feedback
+
+void forEach(ThreadPool *pool, int count, auto &&f)
+{
+    if (pool)
+        pool->parallelFor(count, f);
+    else
+        for (int i = 0; i < count; ++i)
+            f(i);
+}
+
+// The sums below run in the same lanes on every processor; the AVX2 form
+// only does each lane's products in one rounding (FMA) where plain ones take two.
+#define DUNMAR_FIT_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+
+typedef float Floats8 __attribute__((vector_size(32)));
+typedef double Doubles4 __attribute__((vector_size(32)));
+
+template <class V, class T>
+inline V loadLanes(const T *p)
+{
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+DUNMAR_FIT_CLONES double dot(const double *a, const double *b, int n)
+{
+    Doubles4 s0 = {}, s1 = {}, s2 = {}, s3 = {};
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        s0 += loadLanes<Doubles4>(a + i) * loadLanes<Doubles4>(b + i);
+        s1 += loadLanes<Doubles4>(a + i + 4) * loadLanes<Doubles4>(b + i + 4);
+        s2 += loadLanes<Doubles4>(a + i + 8) * loadLanes<Doubles4>(b + i + 8);
+        s3 += loadLanes<Doubles4>(a + i + 12) * loadLanes<Doubles4>(b + i + 12);
+    }
+    const Doubles4 s = (s0 + s1) + (s2 + s3);
+    double t = (s[0] + s[1]) + (s[2] + s[3]);
+    for (; i < n; ++i)
+        t += a[i] * b[i];
+    return t;
+}
+
+DUNMAR_FIT_CLONES float dot(const float *a, const float *b, int n)
+{
+    Floats8 s0 = {}, s1 = {}, s2 = {}, s3 = {};
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        s0 += loadLanes<Floats8>(a + i) * loadLanes<Floats8>(b + i);
+        s1 += loadLanes<Floats8>(a + i + 8) * loadLanes<Floats8>(b + i + 8);
+        s2 += loadLanes<Floats8>(a + i + 16) * loadLanes<Floats8>(b + i + 16);
+        s3 += loadLanes<Floats8>(a + i + 24) * loadLanes<Floats8>(b + i + 24);
+    }
+    const Floats8 s = (s0 + s1) + (s2 + s3);
+    float t = 0;
+    for (int l = 0; l < 8; ++l)
+        t += s[l];
+    for (; i < n; ++i)
+        t += a[i] * b[i];
+    return t;
+}
+
+// out[r][c] = Σ over i < depth of e[r][i] · a[i][c], for four rows r (e's
+// rows may repeat: `rows` says where each is) and the 16 columns c of a.
+DUNMAR_FIT_CLONES void owedTile(const float *const rows[4], const float *a, std::size_t lda, int depth, float out[4][16])
+{
+    Floats8 s[4][2] = {};
+    for (int i = 0; i < depth; ++i) {
+        const Floats8 a0 = loadLanes<Floats8>(a + std::size_t(i) * lda), a1 = loadLanes<Floats8>(a + std::size_t(i) * lda + 8);
+        for (int r = 0; r < 4; ++r) {
+            const float e = rows[r][i];
+            s[r][0] += e * a0;
+            s[r][1] += e * a1;
+        }
+    }
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 8; ++c) {
+            out[r][c] = s[r][0][c];
+            out[r][8 + c] = s[r][1][c];
+        }
+}
+
+// The lower Cholesky factor of the n × n matrix `a` (row-major, only its
+// lower triangle read), in place, in blocks of kBlock columns: the block's
+// own factor, then the rows below it, then what the block takes from the
+// rest. False when the matrix is not positive definite.
+bool cholesky(std::vector<double> &a, int n, ThreadPool *pool)
+{
+    const std::size_t N = std::size_t(n);
+    std::vector<double> panel;
+    for (int k0 = 0; k0 < n; k0 += kBlock) {
+        const int k1 = std::min(n, k0 + kBlock), b = k1 - k0;
+        for (int j = k0; j < k1; ++j) {
+            double *rj = a.data() + std::size_t(j) * N;
+            const double d = rj[j] - dot(rj + k0, rj + k0, j - k0);
+            if (!(d > 0))
+                return false;
+            rj[j] = std::sqrt(d);
+            for (int i = j + 1; i < k1; ++i) {
+                double *ri = a.data() + std::size_t(i) * N;
+                ri[j] = (ri[j] - dot(ri + k0, rj + k0, j - k0)) / rj[j];
+            }
+        }
+        if (k1 == n)
+            break;
+        // Rows below: solve against the block's factor.
+        const int below = n - k1;
+        forEach(pool, (below + 31) / 32, [&](int piece) {
+            for (int i = k1 + piece * 32; i < std::min(n, k1 + piece * 32 + 32); ++i) {
+                double *ri = a.data() + std::size_t(i) * N;
+                for (int j = k0; j < k1; ++j) {
+                    const double *rj = a.data() + std::size_t(j) * N;
+                    ri[j] = (ri[j] - dot(ri + k0, rj + k0, j - k0)) / rj[j];
+                }
+            }
+        });
+        // The block's columns of every row below, contiguous, then the rest's update.
+        panel.resize(std::size_t(below) * std::size_t(b));
+        for (int i = k1; i < n; ++i)
+            std::copy_n(a.data() + std::size_t(i) * N + std::size_t(k0), b, panel.data() + std::size_t(i - k1) * std::size_t(b));
+        forEach(pool, (below + 15) / 16, [&](int piece) {
+            for (int i = k1 + piece * 16; i < std::min(n, k1 + piece * 16 + 16); ++i) {
+                double *ri = a.data() + std::size_t(i) * N;
+                const double *pi = panel.data() + std::size_t(i - k1) * std::size_t(b);
+                for (int j = k1; j <= i; ++j)
+                    ri[j] -= dot(pi, panel.data() + std::size_t(j - k1) * std::size_t(b), b);
+            }
+        });
+    }
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<const InputFactor> InputFactor::of(const double *moments, int cols, ThreadPool *pool)
+{
+    auto out = std::make_shared<InputFactor>();
+    out->cols = cols;
+    const std::size_t N = std::size_t(cols);
+    double mean = 0;
+    for (std::size_t j = 0; j < N; ++j) {
+        out->weight.push_back(float(moments[j * N + j]));
+        mean += moments[j * N + j];
+    }
+    mean /= double(std::max(1, cols));
+    if (!(mean > 0))
+        return out;
+    // H = R Rᵀ with R upper is the lower factor of H with its order reversed:
+    // L of JHJ, R = JLJ. Then A + I = R with each column divided by its diagonal.
+    std::vector<double> reversed(N * N);
+    for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t j = 0; j <= i; ++j) {
+            const std::size_t ri = N - 1 - i, rj = N - 1 - j;
+            reversed[i * N + j] = i == j ? moments[ri * N + ri] + kDamping * mean : kOffDiagonal * moments[ri * N + rj];
+        }
+    if (!cholesky(reversed, cols, pool))
+        return out;
+    // A[i][k] = R[i][k] / R[k][k] for i < k, with R[i][k] = L[N−1−i][N−1−k].
+    out->feedback.assign(N * N, 0.0f);
+    forEach(pool, cols, [&](int i) {
+        const std::size_t I = std::size_t(i), ri = N - 1 - I;
+        for (std::size_t k = I + 1; k < N; ++k) {
+            const std::size_t rk = N - 1 - k;
+            out->feedback[I * N + k] = float(reversed[ri * N + rk] / reversed[rk * N + rk]);
+        }
+    });
+    return out;
+}
+
+void addSecondMoments(const float *rows, int n, int cols, double *xx, ThreadPool *pool)
+{
+    // Sixteen rows of the sum at a time, in float over the given rows, then into the double sum.
+    constexpr int kPiece = 16;
+    const std::size_t C = std::size_t(cols);
+    forEach(pool, (cols + kPiece - 1) / kPiece, [&](int piece) {
+        const int i0 = piece * kPiece, i1 = std::min(cols, i0 + kPiece);
+        std::vector<float> sums(std::size_t(i1 - i0) * C, 0.0f);
+        for (int t = 0; t < n; ++t) {
+            const float *x = rows + std::size_t(t) * C;
+            for (int i = i0; i < i1; ++i) {
+                float *out = sums.data() + std::size_t(i - i0) * C;
+                const float xi = x[i];
+                for (std::size_t j = 0; j < C; ++j)
+                    out[j] += xi * x[j];
+            }
+        }
+        for (int i = i0; i < i1; ++i)
+            for (std::size_t j = 0; j < C; ++j)
+                xx[std::size_t(i) * C + j] += double(sums[std::size_t(i - i0) * C + j]);
+    });
+}
+
+void fitFourBitRows(const float *w, int rows, int groupSize, const InputFactor &inputs, ThreadPool *pool,
+                    std::uint8_t *codes, FourBitGroup *forms)
+{
+    const int cols = inputs.cols;
+    const std::size_t C = std::size_t(cols), G = std::size_t(groupSize), groups = C / G;
+    const bool feedback = !inputs.feedback.empty() && G % 16 == 0;
+    // Each group's own block of the feedback, a column to a row: within[g0 + j][i] = A[g0 + i][g0 + j];
+    // and what the columns before a group owe it, a row of the group's columns
+    // to each: owing[start(g) + i·G + j] = A[i][g0 + j] for i < g0.
+    std::vector<float> within(feedback ? C * G : 0), owing(feedback ? C * (C - G) / 2 : 0);
+    const auto start = [&](std::size_t g) { return G * G * g * (g - 1) / 2; };
+    for (std::size_t k = 0; feedback && k < C; ++k)
+        for (std::size_t i = k / G * G; i < k; ++i)
+            within[k * G + (i % G)] = inputs.feedback[i * C + k];
+    if (feedback)
+        forEach(pool, int(groups), [&](int g) {
+            const std::size_t g0 = std::size_t(g) * G;
+            for (std::size_t i = 0; i < g0; ++i)
+                std::copy_n(inputs.feedback.data() + i * C + g0, G, owing.data() + start(std::size_t(g)) + i * G);
+        });
+    forEach(pool, (rows + kRowsTogether - 1) / kRowsTogether, [&](int chunk) {
+        const int r0 = chunk * kRowsTogether, n = std::min(rows, r0 + kRowsTogether) - r0;
+        std::vector<float> errors(std::size_t(n) * C, 0.0f), moved(std::size_t(n) * G);
+        for (std::size_t g = 0; g < groups; ++g) {
+            const std::size_t g0 = g * G;
+            for (int r = 0; r < n; ++r)
+                std::copy_n(w + std::size_t(r0 + r) * C + g0, G, moved.begin() + std::ptrdiff_t(std::size_t(r) * G));
+            // The group's weights moved by the errors of the groups before it.
+            for (int t = 0; feedback && g0 > 0 && t < n; t += 4) {
+                const float *tile[4];
+                for (int r = 0; r < 4; ++r)
+                    tile[r] = errors.data() + std::size_t(std::min(n - 1, t + r)) * C;
+                for (std::size_t c = 0; c < G; c += 16) {
+                    float owed[4][16];
+                    owedTile(tile, owing.data() + start(g) + c, G, int(g0), owed);
+                    for (int r = 0; r < std::min(4, n - t); ++r)
+                        for (std::size_t k = 0; k < 16; ++k)
+                            moved[std::size_t(t + r) * G + c + k] += owed[r][k];
+                }
+            }
+            for (int r = 0; r < n; ++r) {
+                std::uint8_t *out = codes + std::size_t(r0 + r) * C + g0;
+                const float *mine = moved.data() + std::size_t(r) * G;
+                const FourBitGroup form = fitFourBitGroup(mine, inputs.weight.data() + g0, groupSize, out);
+                forms[std::size_t(r0 + r) * groups + g] = form;
+                if (!feedback)
+                    continue;
+                // Within the group, each weight moved by the errors before it in the group too.
+                const float step = bf16ToFloat(form.scale), bias = bf16ToFloat(form.bias);
+                const float perStep = step > 0 ? 1.0f / step : 0.0f;
+                const float *row = w + std::size_t(r0 + r) * C;
+                float *rowErrors = errors.data() + std::size_t(r) * C;
+                for (std::size_t j = 0; j < G; ++j) {
+                    const float value = mine[j] + dot(rowErrors + g0, within.data() + (g0 + j) * G, int(j));
+                    const int q = fourBitCode((value - bias) * perStep);
+                    out[j] = std::uint8_t(q);
+                    rowErrors[g0 + j] = row[g0 + j] - (step * float(q) + bias);
+                }
+            }
+        }
+    });
+}
+
+} // namespace dunmar::nn

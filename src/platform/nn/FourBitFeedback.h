@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/nn/FourBitFit.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace dunmar::nn {
+
+class ThreadPool;
+
+// What fitting a product's weights needs of the inputs it met, from their
+// second moments (cols × cols, the mean of x xᵀ). A short calibration text
+// has fewer tokens than a product has columns, so the moments' off-diagonal
+// part is known only roughly: it counts half, and the diagonal is raised by
+// a hundredth of its mean. Of what is left, H = (A + I) D (A + I)ᵀ with A
+// strictly upper triangular.
+struct InputFactor
+{
+    int cols = 0;
+    std::vector<float> weight;   // each column's mean square
+    std::vector<float> feedback; // A, cols × cols, row-major; empty: none
+    // The factor of `moments`; without feedback where they are not positive definite.
+    static std::shared_ptr<const InputFactor> of(const double *moments, int cols, ThreadPool *pool);
+};
+
+// xx (cols × cols) += Σ over the n rows of x xᵀ.
+void addSecondMoments(const float *rows, int n, int cols, double *xx, ThreadPool *pool);
+
+// The 4-bit form of a rows × inputs.cols matrix fitted column by column, each
+// weight first moved by the rounding errors of the columns before it (weight
+// minus its 4-bit value) through the factor's feedback, so that the
+// product's error on inputs like those is least rather than each weight's own.
+// A group's step and bias come from fitFourBitGroup, weighed by the columns'
+// mean squares, on its weights as the errors of the groups before it have
+// moved them. Writes one code a byte (rows × cols) and a form per group
+// (rows × cols / groupSize); cols must divide into groups, and groups of
+// other than a multiple of 16 get no feedback.
+void fitFourBitRows(const float *w, int rows, int groupSize, const InputFactor &inputs, ThreadPool *pool,
+                    std::uint8_t *codes, FourBitGroup *forms);
+
+} // namespace dunmar::nn

@@ -1,0 +1,210 @@
+// The 4-bit form fitted to the inputs a product meets: each column's rounding
+// error carried into the columns after it.
+#include "platform/nn/FourBitFeedback.h"
+#include "platform/nn/SafeTensors.h"
+#include "platform/nn/ThreadPool.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+using namespace dunmar::nn;
+
+namespace {
+
+constexpr int kCols = 128, kGroup = 64;
+
+struct Fitted
+{
+    std::vector<std::uint8_t> codes;
+    std::vector<FourBitGroup> forms;
+    float value(int r, int j, int cols) const  // what code (r, j) reads as
+    {
+        const FourBitGroup f = forms[std::size_t(r) * std::size_t(cols / kGroup) + std::size_t(j / kGroup)];
+        return bf16ToFloat(f.scale) * float(codes[std::size_t(r) * std::size_t(cols) + std::size_t(j)]) + bf16ToFloat(f.bias);
+    }
+};
+
+Fitted fit(const std::vector<float> &w, int rows, const InputFactor &inputs, ThreadPool *pool = nullptr)
+{
+    Fitted out{std::vector<std::uint8_t>(w.size()), std::vector<FourBitGroup>(w.size() / kGroup)};
+    fitFourBitRows(w.data(), rows, kGroup, inputs, pool, out.codes.data(), out.forms.data());
+    return out;
+}
+
+} // namespace
+
+TEST(FourBitFeedback, SecondMomentsAddUp)
+{
+    const std::vector<float> rows = {1, 2, 3, 4};
+    std::vector<double> xx = {1, 0, 0, 1};
+    addSecondMoments(rows.data(), 2, 2, xx.data(), nullptr);
+    EXPECT_EQ(xx, (std::vector<double>{11, 14, 14, 21}));
+}
+
+// One row of two groups, every weight on the steps 0…15 of one but the first,
+// 3.45, which rounds to 3 and leaves about 0.45 (the fit may shift the
+// group's step a little towards it). Column 64, at 7, is the only one
+// whose input goes with column 0's (mean square of column 0: 4, of the rest 1).
+// The rule: H = half the off-diagonal, the diagonal plus a hundredth of its
+// mean; column 64 moves by 0.45 × H[0][64] / H[64][64].
+TEST(FourBitFeedback, AWeightMovesByTheErrorOfAColumnItsInputGoesWith)
+{
+    struct Case {
+        const char *name;
+        double together; // mean of x₀ x₆₄
+        int code;        // of column 64
+    };
+    const double damping = 0.01 * (4.0 + 127.0) / 128.0;
+    const double moves = 0.4 * 0.5 * 3.0 / (1.0 + damping); // over half a step, from an error of 0.4 or more
+    ASSERT_GT(moves, 0.5);
+    const std::vector<Case> cases = {
+        {"no correlation", 0.0, 7},
+        {"together", 3.0, 8},
+        {"against each other", -3.0, 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> w(kCols);
+        for (int j = 0; j < kCols; ++j)
+            w[std::size_t(j)] = float(j % 16);
+        w[0] = 3.45f;
+        w[64] = 7.0f;
+        std::vector<double> moments(kCols * kCols, 0.0);
+        for (int j = 0; j < kCols; ++j)
+            moments[std::size_t(j) * kCols + std::size_t(j)] = 1.0;
+        moments[0] = 4.0;
+        moments[64] = moments[64 * kCols] = c.together;
+        const auto inputs = InputFactor::of(moments.data(), kCols, nullptr);
+        ASSERT_FALSE(inputs->feedback.empty());
+        const Fitted f = fit(w, 1, *inputs);
+        EXPECT_EQ(f.codes[0], 3);
+        EXPECT_EQ(f.codes[64], c.code);
+        // Every other weight is on its steps and keeps its code.
+        for (int j = 1; j < kCols; ++j) {
+            if (j != 64) {
+                EXPECT_EQ(f.codes[std::size_t(j)], j % 16) << j;
+            }
+        }
+    }
+}
+
+// Moments that are no second moments at all: each group is fitted on its own.
+TEST(FourBitFeedback, MomentsThatAreNotPositiveDefiniteGiveNoFeedback)
+{
+    struct Case {
+        const char *name;
+        double diagonal, offDiagonal;
+    };
+    const std::vector<Case> cases = {
+        {"silent inputs", 0.0, 0.0},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), 0.0},
+        {"more together than each alone", 1.0, 5.0},
+    };
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    std::vector<float> w(4 * kCols);
+    for (float &v : w)
+        v = value(random);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> moments(kCols * kCols, c.offDiagonal);
+        for (int j = 0; j < kCols; ++j)
+            moments[std::size_t(j) * kCols + std::size_t(j)] = c.diagonal;
+        const auto inputs = InputFactor::of(moments.data(), kCols, nullptr);
+        EXPECT_TRUE(inputs->feedback.empty());
+        const Fitted f = fit(w, 4, *inputs);
+        for (int r = 0; r < 4; ++r)
+            for (int g = 0; g < kCols / kGroup; ++g) {
+                std::uint8_t codes[kGroup];
+                const std::vector<float> weight(inputs->weight.begin() + g * kGroup, inputs->weight.begin() + (g + 1) * kGroup);
+                const FourBitGroup alone = fitFourBitGroup(w.data() + r * kCols + g * kGroup, weight.data(), kGroup, codes);
+                const FourBitGroup got = f.forms[std::size_t(r * (kCols / kGroup) + g)];
+                EXPECT_EQ(got.scale, alone.scale);
+                EXPECT_EQ(got.bias, alone.bias);
+                for (int j = 0; j < kGroup; ++j)
+                    EXPECT_EQ(f.codes[std::size_t(r * kCols + g * kGroup + j)], codes[j]);
+            }
+    }
+}
+
+// Inputs whose columns go together (a few hidden sources mixed): on inputs
+// the fit never saw, drawn the same way, the products of the form fitted
+// with feedback err less than those of each group fitted alone.
+TEST(FourBitFeedback, ProductsErrLessOnInputsLikeTheCalibration)
+{
+    constexpr int kRows = 48, kSources = 24, kSeen = 256, kUnseen = 512, kTrials = 12;
+    ThreadPool pool(4);
+    int better = 0, trials = 0;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        std::mt19937 random(100 + unsigned(trial));
+        std::normal_distribution<float> normal;
+        std::vector<float> mixing(kSources * kCols);
+        for (float &v : mixing)
+            v = normal(random);
+        const auto inputsOf = [&](int n) {
+            std::vector<float> x(std::size_t(n) * kCols, 0.0f);
+            for (int t = 0; t < n; ++t)
+                for (int s = 0; s < kSources; ++s) {
+                    const float z = normal(random);
+                    for (int j = 0; j < kCols; ++j)
+                        x[std::size_t(t) * kCols + std::size_t(j)] += z * mixing[std::size_t(s) * kCols + std::size_t(j)];
+                }
+            return x;
+        };
+        const std::vector<float> seen = inputsOf(kSeen), unseen = inputsOf(kUnseen);
+        std::vector<float> w(kRows * kCols);
+        for (float &v : w)
+            v = normal(random);
+        std::vector<double> moments(kCols * kCols, 0.0);
+        addSecondMoments(seen.data(), kSeen, kCols, moments.data(), &pool);
+        for (double &m : moments)
+            m /= kSeen;
+        const auto inputs = InputFactor::of(moments.data(), kCols, &pool);
+        ASSERT_FALSE(inputs->feedback.empty());
+        InputFactor alone = *inputs;
+        alone.feedback.clear();
+        const Fitted carried = fit(w, kRows, *inputs, &pool), apart = fit(w, kRows, alone, &pool);
+        const auto productError = [&](const Fitted &f) {
+            double e = 0;
+            for (int t = 0; t < kUnseen; ++t)
+                for (int r = 0; r < kRows; ++r) {
+                    double d = 0;
+                    for (int j = 0; j < kCols; ++j)
+                        d += double(unseen[std::size_t(t) * kCols + std::size_t(j)])
+                             * double(f.value(r, j, kCols) - w[std::size_t(r) * kCols + std::size_t(j)]);
+                    e += d * d;
+                }
+            return e;
+        };
+        const double withFeedback = productError(carried), without = productError(apart);
+        ++trials;
+        better += withFeedback < 0.8 * without ? 1 : 0;
+    }
+    EXPECT_EQ(trials, kTrials);
+    EXPECT_EQ(better, kTrials);
+}
+
+// The rows share out over the pool's threads: the same form as on one.
+TEST(FourBitFeedback, ThePoolGivesTheSameForm)
+{
+    std::mt19937 random(3);
+    std::normal_distribution<float> normal;
+    std::vector<float> x(200 * kCols), w(40 * kCols);
+    for (float &v : x)
+        v = normal(random);
+    for (int t = 0; t < 200; ++t)
+        x[std::size_t(t) * kCols + 1] += x[std::size_t(t) * kCols];
+    for (float &v : w)
+        v = normal(random);
+    std::vector<double> moments(kCols * kCols, 0.0);
+    addSecondMoments(x.data(), 200, kCols, moments.data(), nullptr);
+    ThreadPool pool(4);
+    const auto one = InputFactor::of(moments.data(), kCols, nullptr), shared = InputFactor::of(moments.data(), kCols, &pool);
+    EXPECT_EQ(one->feedback, shared->feedback);
+    const Fitted a = fit(w, 40, *one), b = fit(w, 40, *one, &pool);
+    EXPECT_EQ(a.codes, b.codes);
+}
