@@ -156,7 +156,7 @@ QCoro::Task<LoadedKit> SpeechModels::loadedKit()
         QThreadPool::globalInstance()->start([path, loading]() mutable {
             LoadedKit kit;
             try {
-                kit.engine = nn::WhisperEngine::openFolder(path);
+                kit.engine = nn::WhisperEngine::openFolder(path, nn::preferredProducts(nn::WhisperConfig::fromFolder(path)));
             } catch (const std::exception &e) {
                 kit.error = QString::fromStdString(e.what());
             }

@@ -220,6 +220,22 @@ TEST(WhisperEngine, AlignmentRowsAreAttentionOverTheWindow)
     }
 }
 
+// The published widths: tiny alone keeps its Russian only in float.
+TEST(WhisperEngine, TheNarrowestModelRunsOnFloatProducts)
+{
+    const std::vector<std::pair<int, WhisperProducts>> cases = {
+        {384, WhisperProducts::Float}, // whisper-tiny
+        {512, WhisperProducts::Int8},  // whisper-base
+        {768, WhisperProducts::Int8},  // whisper-small
+        {1280, WhisperProducts::Int8}, // whisper-large-v3-turbo
+    };
+    for (const auto &[width, products] : cases) {
+        WhisperConfig config;
+        config.dModel = width;
+        EXPECT_EQ(preferredProducts(config), products) << width;
+    }
+}
+
 TEST(WhisperEngine, RefusesWhatDoesNotFit)
 {
     TinyFolder folder;

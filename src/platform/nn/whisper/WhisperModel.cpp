@@ -39,6 +39,11 @@ void releasePages(const WeightMatrix &w)
 
 } // namespace
 
+WhisperProducts preferredProducts(const WhisperConfig &config)
+{
+    return config.dModel >= 512 ? WhisperProducts::Int8 : WhisperProducts::Float;
+}
+
 std::unique_ptr<WhisperModel> WhisperModel::openFolder(const std::string &folder, WhisperProducts products)
 {
     WhisperConfig config = WhisperConfig::fromFolder(folder);

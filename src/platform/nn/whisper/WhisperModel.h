@@ -24,6 +24,12 @@ class ThreadPool;
 // published weights in float.
 enum class WhisperProducts { Int8, Float };
 
+// The products a model is best run on: int8 from a width of 512, float below.
+// The narrowest published model (whisper-tiny, 384 wide) hears Russian so
+// poorly that the int8 roundings tip its greedy decoding into repeat loops
+// that its float form does not fall into (whisper_models_bench).
+WhisperProducts preferredProducts(const WhisperConfig &config);
+
 // The Whisper network on the published weights (model.safetensors, fp16 read
 // in place): the convolutional front and the encoder over one window of
 // log-mel features, and the decoder with its key-value cache.
