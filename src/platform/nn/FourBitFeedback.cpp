@@ -13,6 +13,7 @@ namespace {
 
 constexpr double kOffDiagonal = 0.5;
 constexpr double kDamping = 0.01;
+constexpr double kSilentColumn = 0.001; // of the mean square, the least weight a column's error gets in its group's fit
 constexpr int kBlock = 64;        // columns of the factor taken together
 constexpr int kRowsTogether = 16; // rows a thread fits together, in tiles of four over the feedback
 
@@ -154,11 +155,11 @@ std::shared_ptr<const InputFactor> InputFactor::of(const double *moments, int co
     out->cols = cols;
     const std::size_t N = std::size_t(cols);
     double mean = 0;
-    for (std::size_t j = 0; j < N; ++j) {
-        out->weight.push_back(float(moments[j * N + j]));
+    for (std::size_t j = 0; j < N; ++j)
         mean += moments[j * N + j];
-    }
     mean /= double(std::max(1, cols));
+    for (std::size_t j = 0; j < N; ++j)
+        out->weight.push_back(float(moments[j * N + j] + kSilentColumn * mean));
     if (!(mean > 0))
         return out;
     // H = R Rᵀ with R upper is the lower factor of H with its order reversed:

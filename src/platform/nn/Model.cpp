@@ -355,16 +355,23 @@ void Model::loadWeights(LoadedWeights weights, const std::vector<int> &calibrati
         if (weights == LoadedWeights::FourBit) {
             if (!calibrated.tokens.empty())
                 calibrateLayer(i, calibrated);
-            const auto moments = [&](const Linear &w) {
-                const auto it = calibrated.factors.find(&w);
-                return it == calibrated.factors.end() ? nullptr : it->second.get();
+            // One factor for the products of one input, made when the first of them is.
+            std::map<const InputMoments::Sum *, std::shared_ptr<const InputFactor>> factors;
+            const auto factor = [&](const Linear &w) -> const InputFactor * {
+                const auto it = calibrated.moments.find(&w);
+                if (it == calibrated.moments.end())
+                    return nullptr;
+                std::shared_ptr<const InputFactor> &made = factors[it->second.get()];
+                if (!made)
+                    made = InputFactor::of(it->second->xx.data(), w.cols, &m_pool);
+                return made.get();
             };
             for (Linear *w : {&l.q, &l.k, &l.v, &l.o, &l.gate, &l.up, &l.down})
-                *w = Linear::fourBit(std::move(*w), 64, &m_pool, moments(*w));
+                *w = Linear::fourBit(std::move(*w), 64, &m_pool, factor(*w));
             for (Expert &x : l.experts)
                 for (Linear *w : {&x.gate, &x.up, &x.down})
-                    *w = Linear::fourBit(std::move(*w), 64, &m_pool, moments(*w));
-            calibrated.factors.clear();
+                    *w = Linear::fourBit(std::move(*w), 64, &m_pool, factor(*w));
+            calibrated.moments.clear();
         }
     }
 }
@@ -417,17 +424,13 @@ void Model::calibrateLayer(int li, Calibration &calibration)
         runLayer(li, m, s, calibration.cache);
         std::copy(m_x.begin(), m_x.begin() + std::ptrdiff_t(std::size_t(m) * H), hidden);
     }
-    calibration.factors.clear();
-    std::map<const InputMoments::Sum *, std::shared_ptr<const InputFactor>> factors;
-    for (const auto &[w, sum] : moments.sums) {
-        std::shared_ptr<const InputFactor> &factor = factors[sum.get()];
-        if (!factor) {
+    for (const auto &[w, sum] : moments.sums)
+        if (sum->count) {
             for (double &v : sum->xx)
-                v /= double(std::max<std::size_t>(1, sum->count));
-            factor = InputFactor::of(sum->xx.data(), w->cols, &m_pool);
+                v /= double(sum->count);
+            sum->count = 0;
         }
-        calibration.factors[w] = factor;
-    }
+    calibration.moments = std::move(moments.sums);
 }
 
 void Model::matmul(const Linear &w, const QuantizedActs &x, float *out)

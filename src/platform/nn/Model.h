@@ -124,15 +124,6 @@ private:
     };
 
     Model(ModelConfig config, std::unique_ptr<TensorStore> store, ThreadPool &pool, const Kernels &kernels);
-    // The calibration tokens' way through the layers loaded so far, in float,
-    // and what each product of the layer last run met.
-    struct Calibration
-    {
-        std::vector<int> tokens;
-        std::vector<float> hidden; // tokens × hidden size: the next layer's input
-        KvCache cache;
-        std::map<const Linear *, std::shared_ptr<const InputFactor>> factors;
-    };
     // Sums of x xᵀ over each product's inputs, while it is set; the products
     // of one input share theirs.
     struct InputMoments
@@ -140,6 +131,16 @@ private:
         struct Sum { std::vector<double> xx; std::size_t count = 0; };
         std::map<const Linear *, std::shared_ptr<Sum>> sums;
         void add(const std::vector<const Linear *> &products, const float *rows, int n, ThreadPool &pool);
+    };
+    // The calibration tokens' way through the layers loaded so far, in float,
+    // and what each product of the layer last run met.
+    struct Calibration
+    {
+        std::vector<int> tokens;
+        std::vector<float> hidden; // tokens × hidden size: the next layer's input
+        KvCache cache;
+        // The mean of x xᵀ over the inputs of each product of the layer last run.
+        std::map<const Linear *, std::shared_ptr<InputMoments::Sum>> moments;
     };
     void loadWeights(LoadedWeights weights, const std::vector<int> &calibration);
     void startCalibration(const std::vector<int> &tokens, Calibration &calibration);
