@@ -208,3 +208,43 @@ TEST(FourBitFeedback, ThePoolGivesTheSameForm)
     const Fitted a = fit(w, 40, *one), b = fit(w, 40, *one, &pool);
     EXPECT_EQ(a.codes, b.codes);
 }
+
+// Weights as a damaged or odd file may hold them (not numbers, infinities,
+// huge and tiny values beside ordinary ones): every code is on the scale and
+// a row of finite, ordinary weights keeps finite forms.
+TEST(FourBitFeedback, AnyWeightsGiveCodesOnTheScale)
+{
+    constexpr int kRows = 8, kMatrices = 60;
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), 3e38f, -3e38f, 1e-30f, 0.0f};
+    std::mt19937 random(11);
+    std::normal_distribution<float> normal;
+    std::uniform_int_distribution<int> pick(0, int(std::size(odd)) - 1), column(0, kCols - 1);
+    std::vector<float> x(300 * kCols);
+    for (float &v : x)
+        v = normal(random);
+    std::vector<double> moments(kCols * kCols, 0.0);
+    addSecondMoments(x.data(), 300, kCols, moments.data(), nullptr);
+    const auto inputs = InputFactor::of(moments.data(), kCols, nullptr);
+    ASSERT_FALSE(inputs->feedback.empty());
+    int checked = 0;
+    for (int m = 0; m < kMatrices; ++m) {
+        std::vector<float> w(kRows * kCols);
+        for (float &v : w)
+            v = normal(random);
+        // Odd values in the odd rows only.
+        for (int r = 1; r < kRows; r += 2)
+            for (int k = 0; k < 1 + m % 5; ++k)
+                w[std::size_t(r * kCols + column(random))] = odd[pick(random)];
+        const Fitted f = fit(w, kRows, *inputs);
+        for (std::uint8_t c : f.codes)
+            ASSERT_LE(c, 15);
+        for (int r = 0; r < kRows; r += 2)
+            for (int g = 0; g < kCols / kGroup; ++g) {
+                const FourBitGroup form = f.forms[std::size_t(r * (kCols / kGroup) + g)];
+                EXPECT_TRUE(std::isfinite(bf16ToFloat(form.scale)) && std::isfinite(bf16ToFloat(form.bias)));
+                ++checked;
+            }
+    }
+    EXPECT_EQ(checked, kMatrices * (kRows / 2) * (kCols / kGroup));
+}
