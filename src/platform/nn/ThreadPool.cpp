@@ -170,7 +170,11 @@ void ThreadPool::work(std::uint32_t seen)
 {
     for (;;) {
         std::uint32_t now = m_generation.load(std::memory_order_acquire);
-        for (int spin = 0; now == seen && spin < 20000; ++spin) {
+        // A few thousand pauses cover the gaps between one step's jobs; a few
+        // hundred yields more, then sleep: a worker that yields on through the
+        // gaps between tokens takes the processor from everything else on a
+        // busy machine.
+        for (int spin = 0; now == seen && spin < 4300; ++spin) {
             if (spin < 4000)
                 NN_PAUSE();
             else
