@@ -19,7 +19,7 @@ class ThreadPool;
 struct InputFactor
 {
     int cols = 0;
-    std::vector<float> weight;   // H's diagonal: each column's mean square, raised
+    std::vector<float> weight;   // each column's mean square, plus a thousandth of their mean
     std::vector<float> feedback; // A, cols × cols, row-major; empty: none
     // The factor of `moments`; without feedback where they are not positive definite.
     static std::shared_ptr<const InputFactor> of(const double *moments, int cols, ThreadPool *pool);
