@@ -34,10 +34,11 @@ fi
 # every core (more than that on a small machine, below), on top of whatever
 # load the run meets, and the sanitizers slow everything down again.
 # On a small machine so few journeys would leave the cores idle much of the
-# time (a journey keeps about two thirds of a core busy): at least three, and
-# one more test beside them.
+# time: a journey keeps under half a core busy (on 2 cores, three at once kept
+# 1.6 cores busy, and their slots, not the cores, set the tests' time). At
+# least four, and one more test beside them.
 journeys=$(( cores * 3 / 5 ))
-[ "$journeys" -lt 3 ] && journeys=3
+[ "$journeys" -lt 4 ] && journeys=4
 tests_at_once=$cores
 [ "$tests_at_once" -le "$journeys" ] && tests_at_once=$(( journeys + 1 ))
 # The real-time capture tests' timing holds with a few of them at once.
