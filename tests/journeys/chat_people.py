@@ -17,8 +17,21 @@ TEAM = "Отдел"
 NICK = "anna"
 DOSSIER = str(uuid.uuid4()).upper()
 TIME = re.compile(r"\b\d{1,2}:\d{2}\b")
-# OCR reads small digits as look-alike letters and the colon as a dot now and then.
-LOOSE_TIME = re.compile(r"(?<![\w])[0-9OoIl|]{1,2} ?[:.;] ?[0-9OoIl|]{2}(?![\w])")
+# OCR reads small digits as look-alike letters and the colon as a dot now and then,
+# and loses the colon of a narrow time such as 7:12 ("712"): without it the digits
+# count as a time only where they make one.
+LOOSE_TIME = re.compile(r"(?<![\w])([0-9OoIl|]{1,2}) ?([:.;]?) ?([0-9OoIl|]{2})(?![\w])")
+LOOK_ALIKE_DIGITS = str.maketrans("OoIl|", "00111")
+
+
+def loose_time(text):
+    """The time of day OCR read in `text`, as it read it, or None."""
+    for found in LOOSE_TIME.finditer(text):
+        hours, separator, minutes = found.groups()
+        if separator or (int(hours.translate(LOOK_ALIKE_DIGITS)) < 24
+                         and int(minutes.translate(LOOK_ALIKE_DIGITS)) < 60):
+            return found.group(0)
+    return None
 
 
 def start(s, lifetime=500, publish=True, dossier=False, send_ages=()):
@@ -103,9 +116,9 @@ def row_time(s, entry):
     path = os.path.join(s.root, "row-time.png")
     s.display.screenshot(path)
     for text, _ in dj.ocr_words(path, "eng", entry.rect):
-        found = LOOSE_TIME.search(text)
+        found = loose_time(text)
         if found:
-            return found.group(0)
+            return found
     return None
 
 
