@@ -18,18 +18,16 @@ NICK = "anna"
 DOSSIER = str(uuid.uuid4()).upper()
 TIME = re.compile(r"\b\d{1,2}:\d{2}\b")
 # OCR reads small digits as look-alike letters and the colon as a dot now and then,
-# and loses the colon of a narrow time such as 7:12 ("712"): without it the digits
-# count as a time only where they make one.
+# and loses the colon of a narrow time such as 7:12 ("712"): without it only real
+# digits count, and only where they make a time.
 LOOSE_TIME = re.compile(r"(?<![\w])([0-9OoIl|]{1,2}) ?([:.;]?) ?([0-9OoIl|]{2})(?![\w])")
-LOOK_ALIKE_DIGITS = str.maketrans("OoIl|", "00111")
 
 
 def loose_time(text):
     """The time of day OCR read in `text`, as it read it, or None."""
     for found in LOOSE_TIME.finditer(text):
         hours, separator, minutes = found.groups()
-        if separator or (int(hours.translate(LOOK_ALIKE_DIGITS)) < 24
-                         and int(minutes.translate(LOOK_ALIKE_DIGITS)) < 60):
+        if separator or ((hours + minutes).isdigit() and int(hours) < 24 and int(minutes) < 60):
             return found.group(0)
     return None
 
