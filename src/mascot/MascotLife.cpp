@@ -139,8 +139,7 @@ void MascotLife::restore()
                               : QDateTime();
     if (!end.isValid() || end <= now()) {
         // Ended while the program was closed.
-        suite->remove(awayUntilKey);
-        suite->remove(awayReasonKey);
+        suite->removeKeys({awayUntilKey, awayReasonKey});
         return;
     }
     m_awayUntil = end;
@@ -156,8 +155,7 @@ void MascotLife::storeAway()
 {
     SettingsSuite *suite = settings();
     if (!m_awayUntil) {
-        suite->remove(awayUntilKey);
-        suite->remove(awayReasonKey);
+        suite->removeKeys({awayUntilKey, awayReasonKey});
         return;
     }
     suite->setValue(awayUntilKey, m_awayUntil->toMSecsSinceEpoch());
@@ -335,7 +333,7 @@ QCoro::Task<> MascotLife::syncAway()
     case RemoteAway::Kind::none:
         if (m_awayReason == Away::coffee) {
             applyRemoteBack();
-            settings()->remove(awayUntilKey);
+            settings()->removeKeys({awayUntilKey, awayReasonKey});
         }
         break;
     case RemoteAway::Kind::refused:

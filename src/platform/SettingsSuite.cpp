@@ -101,6 +101,20 @@ void SettingsSuite::remove(const QString &key)
     Q_EMIT valueChanged(key);
 }
 
+void SettingsSuite::removeKeys(const QStringList &keys)
+{
+    QStringList removed;
+    for (const QString &key : keys) {
+        if (m_values.remove(key) > 0)
+            removed.append(key);
+    }
+    if (removed.isEmpty())
+        return;
+    save();
+    for (const QString &key : std::as_const(removed))
+        Q_EMIT valueChanged(key);
+}
+
 std::optional<bool> SettingsSuite::boolValue(const QString &key) const
 {
     const QVariant v = m_values.value(key);

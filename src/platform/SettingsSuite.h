@@ -39,6 +39,8 @@ public:
     Q_INVOKABLE QVariant value(const QString &key) const { return m_values.value(key); }
     Q_INVOKABLE void setValue(const QString &key, const QVariant &value);
     Q_INVOKABLE void remove(const QString &key);
+    // Removes keys that belong together in one write: no file holds some of them.
+    void removeKeys(const QStringList &keys);
     QStringList keys() const { return m_values.keys(); }
     // Returns when the file holds the last change (false when its write failed).
     bool flush();

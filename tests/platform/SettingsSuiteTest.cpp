@@ -78,6 +78,30 @@ TEST_F(SettingsSuiteTest, OneChangeSignalPerChangedKey)
     EXPECT_EQ(spy[2][0].toString(), "a");
 }
 
+TEST_F(SettingsSuiteTest, KeysRemovedTogetherLeaveTheFileInOneWrite)
+{
+    SettingsSuite suite("test", path());
+    suite.setValue("until", 5);
+    suite.setValue("reason", QStringLiteral("coffee"));
+    suite.setValue("kept", true);
+    // What the file holds when the first removal is announced: a reader then
+    // must not find one key of the pair without the other.
+    QList<QByteArray> seen;
+    QObject::connect(&suite, &SettingsSuite::valueChanged, &suite, [&] {
+        suite.flush();
+        seen << test::readFile(path());
+    });
+    suite.removeKeys({"until", "missing", "reason"});
+    ASSERT_EQ(seen.size(), 2);
+    for (const QByteArray &file : std::as_const(seen)) {
+        EXPECT_FALSE(file.contains("until")) << file.constData();
+        EXPECT_FALSE(file.contains("reason")) << file.constData();
+        EXPECT_TRUE(file.contains("kept")) << file.constData();
+    }
+    suite.removeKeys({"until", "reason"}); // already gone: no signal
+    EXPECT_EQ(seen.size(), 2);
+}
+
 TEST_F(SettingsSuiteTest, DamagedFileIsSetAsideNotOverwritten)
 {
     QStringList lines;
