@@ -72,6 +72,9 @@ function(dunmar_add_library target)
     qt_add_library(${target} ${DUNMAR_LIBRARY_TYPE})
     if(NOT ARG_OPTIMISED)
         target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+        if(DUNMAR_AREA_PCH)
+            target_precompile_headers(${target} REUSE_FROM dunmar_area_pch)
+        endif()
     endif()
     target_sources(${target} PRIVATE ${ARG_SOURCES})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
@@ -164,12 +167,15 @@ endif()
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*address")
     list(APPEND DUNMAR_TEST_OWN_CHECKS_OFF -fno-sanitize=address -DDUNMAR_ADDRESS_SANITIZER_BUILD)
 endif()
-# The shared precompiled header of the tests (tests/support): not through a
-# compiler cache, which would cache none of the compiles that read it.
+# The shared precompiled headers of the areas (src/) and of the tests
+# (tests/support): not through a compiler cache, which would cache none of the
+# compiles that read them.
 if(CMAKE_CXX_COMPILER_LAUNCHER OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     set(DUNMAR_TEST_PCH OFF)
+    set(DUNMAR_AREA_PCH OFF)
 else()
     set(DUNMAR_TEST_PCH ON)
+    set(DUNMAR_AREA_PCH ON)
 endif()
 # Sets <out> when one of the sources, or the header beside a source file, declares
 # a meta-object (or is not there yet to read: a generated source).

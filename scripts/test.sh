@@ -70,7 +70,10 @@ build() {
     timeout_scale=$(awk -v s="$DUNMAR_JOURNEY_SCALE" 'BEGIN { printf "%d", (s < 1) ? 1 : s + 0.999 }')
     configure+=(-DDUNMAR_TIMEOUT_SCALE="$timeout_scale")
     if [ "$sanitize" = 1 ]; then
-        local flags="-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+        # Every check of both sanitizers but UndefinedBehaviorSanitizer's pointer
+        # arithmetic one: a fifth of the areas' compile, and a pointer that has
+        # overflowed is out of bounds where it is used, which AddressSanitizer reports.
+        local flags="-O1 -fsanitize=address,undefined -fno-sanitize=pointer-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
         configure+=(-DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags"
             -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
             -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined")

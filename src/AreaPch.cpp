@@ -1,0 +1,1 @@
+// The areas' shared precompiled header is built with this target's flags.
