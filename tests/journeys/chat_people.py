@@ -16,7 +16,6 @@ CODE = "OTDEL0002"
 TEAM = "Отдел"
 NICK = "anna"
 DOSSIER = str(uuid.uuid4()).upper()
-TIME = re.compile(r"\b\d{1,2}:\d{2}\b")
 # OCR reads small digits as look-alike letters and the colon as a dot now and then,
 # and loses the colon of a narrow time such as 7:12 ("712"): without it only real
 # digits count, and only where they make a time.
