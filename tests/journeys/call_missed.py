@@ -83,6 +83,8 @@ def journey(a):
         # training question would cover the room.
         b.seed_settings({"trainAsked": {"bool": True}})
         start_member(b, backend, "Борис", 2, b_sound)
+        # A ring reaches B only over its realtime channel, which opens a few seconds after it registered.
+        dj.wait_until("B's realtime channel open", lambda: backend.realtime_open(cp.account(b)), 20)
 
         # B writes to Анна by her nickname: the direct room.
         code, output = b.run("dunmar://u?n=" + cp.NICK)

@@ -738,6 +738,12 @@ class Backend:
             return []
         return [r for r in lines if op is None or r.get("op") == op]
 
+    def realtime_open(self, account):
+        """True while the account has a realtime socket open (where rings and typing reach it)."""
+        lines = self.requests()
+        return sum(1 for r in lines if r["op"] == "realtimeOpen" and r["account"] == account) > \
+            sum(1 for r in lines if r["op"] == "realtimeClosed" and r["account"] == account)
+
     def program_env(self):
         """What the program needs to trust this back end, and to keep its clock."""
         return dict(self.clock, DUNMAR_CLOUD_CA=self.ca)

@@ -12,7 +12,8 @@
 // the authority's PEM beside it, "site" the root of the maker's web site
 // (TestSite, with the same authority; it serves the tree's agent script at
 // "/agent.mjs"). --log gets one JSON line per envelope request: {"op", "status",
-// "account", "body"}. --one-account puts every device that
+// "account", "body"}, and one per realtime socket admitted or closed: {"op":
+// "realtimeOpen" | "realtimeClosed", "status": 200, "account", "body": {}}. --one-account puts every device that
 // registers on the first account, so several program instances sync as one
 // user's devices. --slot-lifetime is how long an unused sync upload slot
 // holds the collection (120 s). --signed-in makes every new account a signed-in one rather
@@ -38,6 +39,7 @@
 // --send-age stores the n-th chat message sent (from 1) that many seconds
 // in the past. --support-owner names the account that answers support
 // ("acc-2": the second account made).
+#include "backend/RealtimeRelay.h"
 #include "backend/SyncOperations.h"
 #include "backend/TestBackend.h"
 #include "backend/TestSite.h"
@@ -256,6 +258,18 @@ int main(int argc, char *argv[])
                                    {QStringLiteral("body"), QJsonDocument::fromJson(seen.body).object()}};
             logFile.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
         };
+        // A device hears rings and typing only while its socket is open.
+        auto logSocket = [&logFile](const QString &op, const QString &account) {
+            const QJsonObject line{{QStringLiteral("op"), op},
+                                   {QStringLiteral("status"), 200},
+                                   {QStringLiteral("account"), account},
+                                   {QStringLiteral("body"), QJsonObject()}};
+            logFile.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+        };
+        QObject::connect(backend.realtime, &dunmar::test::RealtimeRelay::socketAdmitted, &app,
+                         [logSocket](const QString &account) { logSocket(QStringLiteral("realtimeOpen"), account); });
+        QObject::connect(backend.realtime, &dunmar::test::RealtimeRelay::socketClosed, &app,
+                         [logSocket](const QString &account) { logSocket(QStringLiteral("realtimeClosed"), account); });
     }
 
     // The folder is watched: a file replaced by a rename keeps being read.
