@@ -95,10 +95,7 @@ void SettingsSuite::setValue(const QString &key, const QVariant &value)
 
 void SettingsSuite::remove(const QString &key)
 {
-    if (m_values.remove(key) == 0)
-        return;
-    save();
-    Q_EMIT valueChanged(key);
+    removeKeys({key});
 }
 
 void SettingsSuite::removeKeys(const QStringList &keys)

@@ -114,7 +114,7 @@ def journey(s):
 
         # A second draft deleted: nothing sent, nothing kept.
         count = len(from_anna(boris, room))
-        earliest, latest = locked_recording(s, env)
+        _, latest = locked_recording(s, env)
         vj.until_time("1.5 s recorded", latest + 1.5)
         pause(s)
         s.find("Удалить запись", role="push button", timeout=5, via="atspi").click()
