@@ -45,6 +45,33 @@ TEST(FourBitFeedback, SecondMomentsAddUp)
     EXPECT_EQ(xx, (std::vector<double>{11, 14, 14, 21}));
 }
 
+// Columns over several pieces of the sum, with and without threads: each entry is
+// what it was plus the sum of x_i x_j over the rows, on both sides of the diagonal.
+TEST(FourBitFeedback, SecondMomentsOverManyColumns)
+{
+    constexpr int kRows = 7, kColumns = 37;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> value(-2.0f, 2.0f);
+    std::vector<float> x(std::size_t(kRows * kColumns));
+    for (float &v : x)
+        v = value(random);
+    std::vector<double> before(std::size_t(kColumns * kColumns));
+    for (double &v : before)
+        v = value(random);
+    ThreadPool pool(3);
+    for (ThreadPool *threads : {static_cast<ThreadPool *>(nullptr), &pool}) {
+        std::vector<double> xx = before;
+        addSecondMoments(x.data(), kRows, kColumns, xx.data(), threads);
+        for (int i = 0; i < kColumns; ++i)
+            for (int j = 0; j < kColumns; ++j) {
+                double expected = before[std::size_t(i * kColumns + j)];
+                for (int t = 0; t < kRows; ++t)
+                    expected += double(x[std::size_t(t * kColumns + i)]) * double(x[std::size_t(t * kColumns + j)]);
+                ASSERT_NEAR(xx[std::size_t(i * kColumns + j)], expected, 1e-4) << i << ", " << j;
+            }
+    }
+}
+
 // One row of two groups, every weight on the steps 0…15 of one but the first,
 // 3.45, which rounds to 3 and leaves about 0.45 (the fit may shift the
 // group's step a little towards it). Column 64, at 7, is the only one
