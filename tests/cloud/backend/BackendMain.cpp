@@ -13,9 +13,9 @@
 // (TestSite, with the same authority; it serves the tree's agent script at
 // "/agent.mjs"). --log gets one JSON line per envelope request: {"op", "status",
 // "account", "body"}, and one per realtime socket admitted or closed: {"op":
-// "realtimeOpen" | "realtimeClosed", "status": 200, "account", "body": {}}. --one-account puts every device that
-// registers on the first account, so several program instances sync as one
-// user's devices. --slot-lifetime is how long an unused sync upload slot
+// "realtimeOpen" | "realtimeClosed", "status": 200, "account", "body": {}}.
+// --one-account puts every device that registers on the first account, so
+// several program instances sync as one user's devices. --slot-lifetime is how long an unused sync upload slot
 // holds the collection (120 s). --signed-in makes every new account a signed-in one rather
 // than a device account. --team makes a team with no owner yet: the first
 // account that joins it by its code owns it. --hostile shows the devices
