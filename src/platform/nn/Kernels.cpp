@@ -82,6 +82,23 @@ void q4RowsBatch(const Q4View &w, int rowBegin, int rowEnd, int tokens, const st
                 rowDot(w, r, q + std::size_t(t) * std::size_t(w.cols), d + t * blocks, sums + t * blocks);
 }
 
+void q8Rows(const Q8View &w, int rowBegin, int rowEnd, QuantizedRow x, float *out)
+{
+    const int blocks = w.cols / kBlock;
+    for (int r = rowBegin; r < rowEnd; ++r) {
+        const std::int8_t *row = w.weights + std::size_t(r) * std::size_t(w.cols);
+        const float *steps = w.steps + std::size_t(r) * std::size_t(blocks);
+        float acc = 0;
+        for (int b = 0; b < blocks; ++b) {
+            int s = 0;
+            for (int i = 0; i < kBlock; ++i)
+                s += row[b * kBlock + i] * x.q[b * kBlock + i];
+            acc += float(s) * (x.d[b] * steps[b]);
+        }
+        out[r - rowBegin] = acc;
+    }
+}
+
 float dot(const float *a, const float *b, int n)
 {
     float s = 0;
@@ -166,7 +183,7 @@ void mixHalf(const float *w, const std::uint16_t *rows, std::size_t stride, int 
         axpyHalf(w[j], rows + std::size_t(j) * stride, out, n);
 }
 
-const Kernels kPortable{"portable", quantizeRow, q4Rows, q4RowsBatch, dot, axpy, toHalfRow, dotHalf, axpyHalf, expShifted, siluMul,
+const Kernels kPortable{"portable", quantizeRow, q4Rows, q4RowsBatch, q8Rows, dot, axpy, toHalfRow, dotHalf, axpyHalf, expShifted, siluMul,
                         dotsHalf, mixHalf};
 
 } // namespace

@@ -28,6 +28,17 @@ struct Q4View
     int groups() const { return cols / groupSize; }
 };
 
+// One int8 matrix (a head kept at eight bits): rows of `cols` values in the
+// activations' block layout (even positions, then odd ones, per block of 64),
+// each block in [-127, 127] with its own float step.
+struct Q8View
+{
+    int rows = 0;
+    int cols = 0;
+    const std::int8_t *weights = nullptr; // rows × cols
+    const float *steps = nullptr;         // rows × cols/64
+};
+
 // A row of activations in int8 blocks: q (cols bytes), per block its step d
 // and d × the sum of its int8 values (for the bias term).
 struct QuantizedRow
@@ -46,6 +57,8 @@ struct Kernels
     // The same for `tokens` input rows (stride in blocks) at once; out[t * outStride + r].
     void (*q4RowsBatch)(const Q4View &w, int rowBegin, int rowEnd, int tokens, const std::int8_t *q,
                         const float *d, const float *sums, float *out, std::size_t outStride);
+    // out[r - rowBegin] = row r of w · x, for one input row.
+    void (*q8Rows)(const Q8View &w, int rowBegin, int rowEnd, QuantizedRow x, float *out);
     float (*dot)(const float *a, const float *b, int n);
     void (*axpy)(float a, const float *x, float *y, int n);  // y += a·x
     // The key-value cache holds IEEE half floats.

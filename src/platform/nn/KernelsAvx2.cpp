@@ -95,6 +95,57 @@ DUNMAR_RANGE_CHECKED void q4Rows(const Q4View &w, int rowBegin, int rowEnd, Quan
         out[r - rowBegin] = rowDot(w, r, x);
 }
 
+// The int32 dot of one block of int8 weights with int8 activations, both in
+// [-127, 127]: the weight's sign moves onto the activation, so that
+// vpmaddubsw meets |w| as unsigned; each pair of its products stays within
+// 16 bits, and the two halves are widened before they are added.
+DUNMAR_RANGE_CHECKED inline __m256i q8BlockDot(const std::int8_t *w, const std::int8_t *x)
+{
+    const __m256i ones = _mm256_set1_epi16(1);
+    __m256i sum = _mm256_setzero_si256();
+    for (int half = 0; half < 2; ++half) {
+        const __m256i wv = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(w + half * 32));
+        const __m256i xv = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(x + half * 32));
+        const __m256i p = _mm256_maddubs_epi16(_mm256_sign_epi8(wv, wv), _mm256_sign_epi8(xv, wv));
+        sum = _mm256_add_epi32(sum, _mm256_madd_epi16(p, ones));
+    }
+    return sum;
+}
+
+DUNMAR_RANGE_CHECKED float q8RowDot(const std::int8_t *row, const float *steps, int blocks, QuantizedRow x)
+{
+    __m256 acc = _mm256_setzero_ps();
+    for (int b = 0; b < blocks; b += kChunk) {
+        const int count = std::min(kChunk, blocks - b);
+        const std::int8_t *p = row + std::size_t(b) * kBlock;
+        for (int line = 0; line < kChunk * kBlock; line += 64)
+            _mm_prefetch(reinterpret_cast<const char *>(p + kPrefetchAhead + line), _MM_HINT_T0);
+        __m256i s[kChunk];
+#pragma GCC unroll 8
+        for (int j = 0; j < kChunk; ++j)
+            s[j] = j < count ? q8BlockDot(p + j * kBlock, x.q + std::size_t(b + j) * kBlock) : _mm256_setzero_si256();
+        const __m256 scale = _mm256_mul_ps(floats8(x.d + b, count), floats8(steps + b, count));
+        acc = _mm256_fmadd_ps(_mm256_cvtepi32_ps(totals8(s)), scale, acc);
+    }
+    return hsum(acc);
+}
+
+DUNMAR_RANGE_CHECKED void q8Rows(const Q8View &w, int rowBegin, int rowEnd, QuantizedRow x, float *out)
+{
+    if (rowEnd <= rowBegin)
+        return;
+    const int blocks = w.cols / kBlock;
+    const std::size_t rows = std::size_t(rowEnd - rowBegin);
+    checkRange(w.weights + std::size_t(rowBegin) * std::size_t(w.cols), rows * std::size_t(w.cols));
+    checkRange(w.steps + std::size_t(rowBegin) * std::size_t(blocks), rows * std::size_t(blocks) * sizeof(float));
+    checkRange(x.q, std::size_t(w.cols));
+    checkRange(x.d, std::size_t(blocks) * sizeof(float));
+    checkRange(out, rows * sizeof(float));
+    for (int r = rowBegin; r < rowEnd; ++r)
+        out[r - rowBegin] = q8RowDot(w.weights + std::size_t(r) * std::size_t(w.cols), w.steps + std::size_t(r) * std::size_t(blocks),
+                                     blocks, x);
+}
+
 // Prompts go in tiles of up to four rows × kTokens tokens. The tile's
 // activations are first laid out chunk by chunk (each chunk's kTokens × 512
 // bytes side by side), so that the tokens of one chunk never compete for the
@@ -535,7 +586,7 @@ DUNMAR_RANGE_CHECKED void siluMul(float *g, const float *u, int n)
 
 const Kernels *avx2Kernels()
 {
-    static const Kernels avx2{"avx2", quantizeRow, q4Rows, q4RowsBatch, dot, axpy, toHalf, dotHalf, axpyHalf, expShifted, siluMul,
+    static const Kernels avx2{"avx2", quantizeRow, q4Rows, q4RowsBatch, q8Rows, dot, axpy, toHalf, dotHalf, axpyHalf, expShifted, siluMul,
                                 dotsHalf, mixHalf};
     static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
                                   && processorHasF16c();

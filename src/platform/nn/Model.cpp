@@ -14,9 +14,8 @@ namespace {
 
 constexpr int kRowChunk = 64;
 
-std::vector<float> toFloat(const Tensor &t, std::size_t offset, std::size_t count)
+void floatsInto(const Tensor &t, std::size_t offset, std::size_t count, float *out)
 {
-    std::vector<float> out(count);
     const std::uint8_t *p = t.data;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t j = offset + i;
@@ -27,6 +26,12 @@ std::vector<float> toFloat(const Tensor &t, std::size_t offset, std::size_t coun
         default: throw Error("tensor \"" + t.name + "\" has dtype " + dtypeName(t.dtype) + ", expected a float type");
         }
     }
+}
+
+std::vector<float> toFloat(const Tensor &t, std::size_t offset, std::size_t count)
+{
+    std::vector<float> out(count);
+    floatsInto(t, offset, count, out.data());
     return out;
 }
 
@@ -79,7 +84,9 @@ Linear Linear::load(const TensorStore &store, const ModelConfig &config, const s
     }
     if (!scales) {
         expectShape(w, withLead({rows, cols}));
-        l.dense = toFloat(w, std::size_t(std::max(index, 0)) * matrix, matrix);
+        l.sourceOffset = std::size_t(std::max(index, 0)) * matrix;
+        l.dense = toFloat(w, l.sourceOffset, matrix);
+        l.source = &w;
         l.bytesRead = matrix * dtypeSize(w.dtype);
         return l;
     }
@@ -193,10 +200,52 @@ Linear Linear::fourBit(Linear dense, int groupSize, ThreadPool *pool, const Inpu
     return l;
 }
 
+Linear Linear::eightBit(const Linear &dense, const Kernels &kernels, ThreadPool *pool)
+{
+    if (!dense.isDense() || dense.dense.empty() || dense.cols % kBlock != 0)
+        return dense;
+    struct Codes {
+        std::vector<std::int8_t> weights;
+        std::vector<float> steps;
+    };
+    auto codes = std::make_shared<Codes>();
+    const std::size_t rows = std::size_t(dense.rows), cols = std::size_t(dense.cols), blocks = cols / kBlock;
+    codes->weights.resize(rows * cols);
+    codes->steps.resize(rows * blocks);
+    const int pieces = int((rows + kRowChunk - 1) / kRowChunk);
+    auto run = [&](int p) {
+        std::vector<float> sums(blocks);
+        for (std::size_t r = std::size_t(p) * kRowChunk; r < std::min(rows, std::size_t(p + 1) * kRowChunk); ++r)
+            kernels.quantizeRow(dense.dense.data() + r * cols, dense.cols, codes->weights.data() + r * cols,
+                                codes->steps.data() + r * blocks, sums.data());
+    };
+    if (pool)
+        pool->parallelFor(pieces, run);
+    else
+        for (int p = 0; p < pieces; ++p)
+            run(p);
+    Linear l;
+    l.rows = dense.rows;
+    l.cols = dense.cols;
+    l.bias = dense.bias;
+    l.q8 = {dense.rows, dense.cols, codes->weights.data(), codes->steps.data()};
+    l.bytesRead = codes->weights.size() + codes->steps.size() * sizeof(float);
+    l.source = dense.source;
+    l.sourceOffset = dense.sourceOffset;
+    l.owned = std::move(codes);
+    return l;
+}
+
 void Linear::rowToFloat(int r, float *out) const
 {
     if (!packed) {
-        std::memcpy(out, dense.data() + std::size_t(r) * std::size_t(cols), std::size_t(cols) * 4);
+        const std::size_t at = std::size_t(r) * std::size_t(cols);
+        if (!dense.empty())
+            std::memcpy(out, dense.data() + at, std::size_t(cols) * 4);
+        else if (source)
+            floatsInto(*source, sourceOffset + at, std::size_t(cols), out);
+        else
+            throw Error("a product of " + std::to_string(rows) + " rows has no float rows to read");
         return;
     }
     const std::uint8_t *p = q4.weights + std::size_t(r) * q4.rowBytes();
@@ -374,6 +423,25 @@ void Model::loadWeights(LoadedWeights weights, const std::vector<int> &calibrati
             calibrated.moments.clear();
         }
     }
+    if (weights == LoadedWeights::FourBit) {
+        // The head reads a byte a weight; the embeddings' rows come from the file.
+        Linear &head = m_tied ? m_embed : m_head;
+        m_eightBitHead = Linear::eightBit(head, m_kernels, &m_pool);
+        if (m_eightBitHead.eightBit()) {
+            for (Linear *w : {&m_embed, &m_head})
+                if (w->source)
+                    std::vector<float>().swap(w->dense);
+        } else {
+            m_eightBitHead = Linear();
+        }
+    }
+}
+
+const Linear &Model::head() const
+{
+    if (m_eightBitHead.eightBit())
+        return m_eightBitHead;
+    return m_tied ? m_embed : m_head;
 }
 
 // ---- calibration of the 4-bit form ------------------------------------------
@@ -451,21 +519,25 @@ void Model::matmuls(std::initializer_list<std::pair<const Linear *, float *>> pr
     if (m_moments) {
         std::vector<const Linear *> dense;
         for (const auto &[w, out] : products)
-            if (!w->packed)
+            if (w->isDense())
                 dense.push_back(w);
         if (!dense.empty())
             m_moments->add(dense, x.source, n, m_pool);
     }
     for (const auto &[w, out] : products) {
-        const int per = w->packed && n == 1 ? kDecodePiece : kRowChunk;
-        stretches = stretches && w->packed;
+        const bool streamed = w->packed || w->eightBit();
+        const int per = streamed && n == 1 ? kDecodePiece : kRowChunk;
+        stretches = stretches && streamed;
         for (int r0 = 0; r0 < w->rows; r0 += per)
             m_products.push_back({w, out, r0, std::min(w->rows, r0 + per)});
     }
     auto piece = [&](int i) {
         const Product &t = m_products[std::size_t(i)];
         const Linear &w = *t.w;
-        if (!w.packed) {
+        if (w.eightBit()) {
+            for (int k = 0; k < n; ++k)
+                m_kernels.q8Rows(w.q8, t.r0, t.r1, x.row(k), t.out + std::size_t(k) * std::size_t(w.rows) + std::size_t(t.r0));
+        } else if (!w.packed) {
             const std::size_t cols = std::size_t(w.cols);
             for (int k = 0; k < n; ++k)
                 for (int r = t.r0; r < t.r1; ++r)
@@ -786,7 +858,7 @@ void Model::run(const int *tokens, int n, KvCache &cache, float *logits, bool al
     for (int t = 0; t < count; ++t)
         rmsNorm(&m_x[std::size_t(first + t) * std::size_t(H)], m_finalNorm.data(), H, c.rmsNormEps, &m_h[std::size_t(t) * std::size_t(H)]);
     m_acts.quantize(m_h.data(), count, H, m_pool, m_kernels);
-    matmul(m_tied ? m_embed : m_head, m_acts, logits);
+    matmul(head(), m_acts, logits);
 }
 
 // Layer li over the n rows of m_x at positions start…, in place.
@@ -820,7 +892,7 @@ void Model::runLayer(int li, int n, int start, KvCache &cache)
 std::size_t Model::decodeBytesPerToken() const
 {
     const ModelConfig &c = m_config;
-    std::size_t n = (m_tied ? m_embed : m_head).bytesRead;
+    std::size_t n = head().bytesRead;
     n += m_embed.bytesRead / std::size_t(c.vocabSize);
     const std::size_t layers = m_layerLimit > 0 ? std::min<std::size_t>(std::size_t(m_layerLimit), m_layers.size()) : m_layers.size();
     for (std::size_t i = 0; i < layers; ++i) {

@@ -23,10 +23,18 @@ struct Linear
     int cols = 0;
     bool packed = false;
     Q4View q4;
+    Q8View q8;                  // the eight-bit form, where `weights` is set
     std::vector<float> dense;
     std::vector<float> bias;
     std::size_t bytesRead = 0;  // bytes one full product reads
-    std::shared_ptr<const void> owned; // what q4 points into when the weights were packed at load
+    std::shared_ptr<const void> owned; // what q4 or q8 points into when the weights were made at load
+    // The float tensor the rows were read from (first value `sourceOffset`),
+    // so that rowToFloat still reads them once `dense` is dropped.
+    const Tensor *source = nullptr;
+    std::size_t sourceOffset = 0;
+
+    bool eightBit() const { return q8.weights != nullptr; }
+    bool isDense() const { return !packed && !eightBit(); }
 
     // prefix.weight (+ .scales, .biases when quantised); `index` picks one
     // matrix of a stacked [n, rows, …] tensor (the experts).
@@ -43,11 +51,16 @@ struct Linear
     // to err least on them (FourBitFeedback.h).
     static Linear fourBit(Linear dense, int groupSize = 64, ThreadPool *pool = nullptr,
                           const InputFactor *inputs = nullptr);
+    // The same matrix in int8 blocks of 64 columns, each block by its largest
+    // magnitude (as the kernels quantise activations), where its columns
+    // divide into blocks; else unchanged. rowToFloat still gives the float
+    // rows of the tensor it was read from.
+    static Linear eightBit(const Linear &dense, const Kernels &kernels, ThreadPool *pool = nullptr);
 };
 
 // How a model's float weights (bf16, f16, f32) are held: as published, or
 // turned into the 4-bit form at load (the attention and MLP products; the
-// embeddings and the head stay as they are). Given calibration tokens, the
+// head takes an eight-bit form, and the embeddings are read as published). Given calibration tokens, the
 // 4-bit form is fitted to the inputs those tokens bring to each product.
 enum class LoadedWeights { AsPublished, FourBit };
 
@@ -146,6 +159,7 @@ private:
     void startCalibration(const std::vector<int> &tokens, Calibration &calibration);
     void calibrateLayer(int layer, Calibration &calibration);
     void runLayer(int layer, int n, int start, KvCache &cache);
+    const Linear &head() const;
     void matmul(const Linear &w, const QuantizedActs &x, float *out);
     void matmuls(std::initializer_list<std::pair<const Linear *, float *>> products, const QuantizedActs &x);
     void attention(int layer, int n, int start, KvCache &cache);
@@ -167,6 +181,7 @@ private:
     ThreadPool &m_pool;
     const Kernels &m_kernels;
     Linear m_embed, m_head;
+    Linear m_eightBitHead; // the head's eight-bit form, in the 4-bit model
     bool m_tied = false;
     std::vector<float> m_finalNorm;
     std::vector<Layer> m_layers;

@@ -200,6 +200,56 @@ TEST_P(KernelSet, ProductsAgreeWithPortableAtEveryChunkAndTileEdge)
     EXPECT_EQ(tailCompared, 7 * 82 * 35);
 }
 
+// The eight-bit rows: each block's int32 sum is exact, so every set meets
+// the sum of step × step × integer products to float rounding, at the chunk
+// edges (8 blocks) and on blocks of ±127 everywhere, where a 16-bit pair of
+// products would saturate if the signs were not moved first.
+TEST_P(KernelSet, EightBitRowsAreTheSumOfTheirBlocksAtEveryChunkEdge)
+{
+    const int colsCases[] = {64, 448, 512, 576, 1088};
+    const int rows = 37;
+    std::mt19937 rng(23);
+    int compared = 0;
+    for (const int cols : colsCases) {
+        const int blocks = cols / kBlock;
+        std::vector<std::int8_t> w(std::size_t(rows) * std::size_t(cols));
+        for (auto &v : w)
+            v = std::int8_t(int(rng() % 255) - 127);
+        // Rows 2 and 3: all -127 and all +127, against activations of ±127 below.
+        std::fill(w.begin() + 2 * cols, w.begin() + 3 * cols, std::int8_t(-127));
+        std::fill(w.begin() + 3 * cols, w.begin() + 4 * cols, std::int8_t(127));
+        std::vector<float> steps(std::size_t(rows) * std::size_t(blocks));
+        for (auto &v : steps)
+            v = 0.001f + float(rng() % 1000) / 50000.f;
+        std::vector<float> x(static_cast<std::size_t>(cols));
+        for (auto &v : x)
+            v = std::normal_distribution<float>()(rng);
+        for (int i = 0; i < cols; i += 3)
+            x[std::size_t(i)] = i % 2 ? 40.f : -40.f; // the block's largest: ±127 once quantised
+        std::vector<std::int8_t> q(x.size());
+        std::vector<float> d(static_cast<std::size_t>(blocks)), sums(d.size());
+        portableKernels().quantizeRow(x.data(), cols, q.data(), d.data(), sums.data());
+        const Q8View view{rows, cols, w.data(), steps.data()};
+        const float sentinel = -12345.f;
+        std::vector<float> out(static_cast<std::size_t>(rows), sentinel);
+        set->q8Rows(view, 1, rows, {q.data(), d.data(), sums.data()}, out.data() + 1);
+        EXPECT_EQ(out[0], sentinel) << "row 0 is outside the range";
+        for (int r = 1; r < rows; ++r, ++compared) {
+            double exact = 0, size = 0;
+            for (int b = 0; b < blocks; ++b) {
+                std::int64_t s = 0;
+                for (int i = 0; i < kBlock; ++i)
+                    s += std::int64_t(w[std::size_t(r * cols + b * kBlock + i)]) * q[std::size_t(b * kBlock + i)];
+                const double term = double(s) * d[std::size_t(b)] * steps[std::size_t(r * blocks + b)];
+                exact += term;
+                size += std::fabs(term);
+            }
+            EXPECT_NEAR(out[std::size_t(r)], exact, 1e-6 * blocks * (1 + size)) << "cols " << cols << " row " << r;
+        }
+    }
+    EXPECT_EQ(compared, 5 * 36);
+}
+
 TEST_P(KernelSet, QuantisesBlocksByTheLargestMagnitudeRoundingTiesToEven)
 {
     // Block 0: the largest magnitude 127 gives the step 1, so each value rounds

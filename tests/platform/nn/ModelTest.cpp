@@ -585,3 +585,99 @@ TEST(Model, FourBitFormOnThePoolIsTheSameAndTheKernelReadsItsValues)
     }
     EXPECT_EQ(checked, rows);
 }
+
+// The eight-bit form: per block of 64 columns a step of the block's largest
+// magnitude over 127 and every value within half a step of it; the same bytes
+// made on a pool; columns that do not divide into blocks stay as they were.
+TEST(Model, EightBitFormKeepsEveryValueWithinHalfAStep)
+{
+    constexpr int rows = 70, cols = 192;
+    Linear dense;
+    dense.rows = rows;
+    dense.cols = cols;
+    dense.dense.resize(std::size_t(rows) * cols);
+    std::mt19937 rng(9);
+    std::normal_distribution<float> normal(0.f, 0.05f);
+    for (float &v : dense.dense)
+        v = normal(rng);
+    std::fill(dense.dense.begin() + cols, dense.dense.begin() + cols + 64, 0.f); // row 1, block 0: zero
+    ThreadPool pool(3);
+    const Linear one = Linear::eightBit(dense, portableKernels());
+    const Linear shared = Linear::eightBit(dense, portableKernels(), &pool);
+    ASSERT_TRUE(one.eightBit() && shared.eightBit());
+    EXPECT_FALSE(one.isDense());
+    EXPECT_EQ(one.bytesRead, std::size_t(rows) * cols + std::size_t(rows) * 3 * sizeof(float));
+    EXPECT_TRUE(std::equal(one.q8.weights, one.q8.weights + rows * cols, shared.q8.weights));
+    EXPECT_TRUE(std::equal(one.q8.steps, one.q8.steps + rows * 3, shared.q8.steps));
+    int checked = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int b = 0; b < 3; ++b) {
+            const float *w = dense.dense.data() + r * cols + b * 64;
+            float largest = 0;
+            for (int j = 0; j < 64; ++j)
+                largest = std::max(largest, std::fabs(w[j]));
+            const float step = one.q8.steps[r * 3 + b];
+            EXPECT_FLOAT_EQ(step, largest / 127.f);
+            const std::int8_t *q = one.q8.weights + r * cols + b * 64;
+            // Even columns first, then odd ones, as the activations lie.
+            for (int j = 0; j < 64; ++j, ++checked) {
+                const int code = j % 2 ? q[32 + j / 2] : q[j / 2];
+                EXPECT_LE(std::abs(code), 127);
+                EXPECT_LE(std::fabs(float(code) * step - w[j]), step * 0.5f * 1.0001f) << r << "," << b * 64 + j;
+            }
+        }
+    EXPECT_EQ(checked, rows * cols);
+    EXPECT_EQ(one.q8.steps[3], 0.f);
+    Linear odd;
+    odd.rows = 1;
+    odd.cols = 96;
+    odd.dense.assign(96, 1.0f);
+    EXPECT_TRUE(Linear::eightBit(odd, portableKernels()).isDense());
+}
+
+// A model whose embeddings and head are published in bf16, loaded in the
+// 4-bit form: the head reads a byte a weight (its products within the int8
+// steps of the published one), the embeddings' rows still come from the file
+// as they are, and token by token gives the whole prompt's logits.
+TEST(Model, TheFourBitFormsHeadIsEightBitAndItsEmbeddingsAreThePublishedOnes)
+{
+    int families = 0;
+    for (TinyFamilyCase c : tinyFamilies()) {
+        SCOPED_TRACE(c.name);
+        c.spec.floatEmbeddings = true;
+        QTemporaryDir dir;
+        writeTinyModel(dir.path().toStdString(), c.spec);
+        ThreadPool pool(3);
+        auto published = Model::load(dir.path().toStdString(), pool, kernels(), LoadedWeights::AsPublished);
+        auto fourBit = Model::load(dir.path().toStdString(), pool, kernels(), LoadedWeights::FourBit);
+        const int V = c.spec.vocab, H = c.spec.hidden;
+        // bf16 rows turn into a byte each and a float step per block of 64.
+        EXPECT_EQ(published->decodeBytesPerToken() - fourBit->decodeBytesPerToken(),
+                  std::size_t(V) * std::size_t(H) * 2 - (std::size_t(V) * std::size_t(H) + std::size_t(V) * std::size_t(H / 64) * 4));
+        const auto tokens = promptTokens(140, V, 3);
+        std::vector<float> expected(tokens.size() * std::size_t(V)), all(expected.size());
+        KvCache a, b;
+        published->forward(tokens.data(), int(tokens.size()), a, expected.data(), true);
+        fourBit->forward(tokens.data(), int(tokens.size()), b, all.data(), true);
+        double spread = 0, worst = 0, sum = 0;
+        for (float e : expected)
+            spread = std::max(spread, double(std::fabs(e)));
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            worst = std::max(worst, double(std::fabs(all[i] - expected[i])));
+            sum += std::fabs(all[i] - expected[i]);
+        }
+        // Eight bits on both sides of a dot of 128: far below the int8 activations' 1 % elsewhere.
+        EXPECT_LT(sum / double(all.size()), 0.003 * spread);
+        EXPECT_LT(worst, 0.02 * spread) << "spread " << spread;
+        EXPECT_GT(spread, 0.5);
+        KvCache stepwise;
+        std::vector<float> step(static_cast<std::size_t>(V));
+        for (std::size_t t = 0; t < 20; ++t) {
+            fourBit->forward(&tokens[t], 1, stepwise, step.data());
+            for (int v = 0; v < V; ++v)
+                ASSERT_FLOAT_EQ(step[std::size_t(v)], all[t * std::size_t(V) + std::size_t(v)]) << "position " << t;
+        }
+        ++families;
+    }
+    EXPECT_EQ(families, 3);
+}

@@ -56,6 +56,25 @@ public:
         w.addBf16(prefix + ".biases", shape(cols / gs), biases);
     }
 
+    // A [rows, cols] bf16 matrix of the quantised ones' spread.
+    void dense(SafeTensorsWriter &w, const std::string &name, int rows, int cols)
+    {
+        const float spread = 1.7f / std::sqrt(float(cols));
+        std::vector<float> v(std::size_t(rows) * std::size_t(cols));
+        for (auto &x : v)
+            x = uniform(-spread, spread);
+        w.addBf16(name, {rows, cols}, v);
+    }
+
+    // The embeddings or the head: quantised, or bf16 where the spec says so.
+    void table(SafeTensorsWriter &w, const std::string &prefix, int rows, int cols)
+    {
+        if (m_spec.floatEmbeddings)
+            dense(w, prefix + ".weight", rows, cols);
+        else
+            quantised(w, prefix, rows, cols);
+    }
+
     void norm(SafeTensorsWriter &w, const std::string &name, int n)
     {
         std::vector<float> v(static_cast<std::size_t>(n));
@@ -117,7 +136,7 @@ void writeTinyModel(const std::string &folder, const TinySpec &s)
     Generator gen(s);
     SafeTensorsWriter first, second;
     const int q = s.heads * s.headDim, kv = s.kvHeads * s.headDim;
-    gen.quantised(first, "model.embed_tokens", s.vocab, s.hidden);
+    gen.table(first, "model.embed_tokens", s.vocab, s.hidden);
     for (int l = 0; l < s.layers; ++l) {
         SafeTensorsWriter &w = (s.sharded && l >= s.layers / 2) ? second : first;
         const std::string p = "model.layers." + std::to_string(l) + ".";
@@ -145,7 +164,7 @@ void writeTinyModel(const std::string &folder, const TinySpec &s)
     SafeTensorsWriter &last = s.sharded ? second : first;
     gen.norm(last, "model.norm.weight", s.hidden);
     if (!s.tied)
-        gen.quantised(last, "lm_head", s.vocab, s.hidden);
+        gen.table(last, "lm_head", s.vocab, s.hidden);
     if (!s.sharded) {
         first.write(folder + "/model.safetensors");
         return;

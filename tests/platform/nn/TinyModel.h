@@ -29,6 +29,7 @@ struct TinySpec
     int maxPositions = 40960;
     std::string ropeScaling;   // JSON object text, or empty
     bool sharded = false;      // two shards and an index instead of model.safetensors
+    bool floatEmbeddings = false; // the embeddings and the head in bf16, as a published float model has them
     std::uint32_t seed = 1;
 };
 
