@@ -16,12 +16,27 @@
 #   DUNMAR_PEERS_MODELS: a folder that already holds the published models
 #   (read only; else they are fetched through dunmar_hub_fetch into <build>/models),
 #   DUNMAR_WHISPER_MODELS_REFERENCE: the clips and transformers' answers of
-#   scripts/nn-reference.sh <build> speech-models [<build>/nn-whisper-models].
+#   scripts/nn-reference.sh <build> speech-models [<build>/nn-whisper-models],
+#   PEERS_ISA [native]: avx2 holds both sides to AVX2 where the processor has
+#   more (our DUNMAR_NN_KERNELS=avx2, CTranslate2's CT2_FORCE_CPU_ISA=AVX2,
+#   llama.cpp and whisper.cpp built for AVX2 alone, in <build>/peers-venv-avx2).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:?build folder}" && pwd)"
 work="$build/peers"
-venv="$build/peers-venv"
+export PEERS_ISA="${PEERS_ISA:-native}"
+case "$PEERS_ISA" in
+native)
+    ggml_isa="-DGGML_NATIVE=ON"
+    venv="$build/peers-venv" ;;
+avx2)
+    ggml_isa="-DGGML_NATIVE=OFF -DGGML_AVX=ON -DGGML_AVX2=ON -DGGML_FMA=ON -DGGML_F16C=ON -DGGML_AVX512=OFF"
+    venv="$build/peers-venv-avx2"
+    export DUNMAR_NN_KERNELS=avx2 CT2_FORCE_CPU_ISA=AVX2 ;;
+*)
+    echo "bench-peers: PEERS_ISA is native or avx2, not $PEERS_ISA" >&2
+    exit 2 ;;
+esac
 mkdir -p "$work"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR=1
 cmake --build "$build" --target dunmar_peer_driver dunmar_hub_fetch >/dev/null
@@ -31,10 +46,10 @@ fetch="$build/bench/speech/dunmar_hub_fetch"
 
 # The peers' virtual environment, kept while the pins stay the same.
 llama_version=0.3.36
-# CPU only, tuned for this processor (llama.cpp's GGML_NATIVE), no BLAS.
-llama_cmake="-DGGML_NATIVE=ON -DGGML_BLAS=OFF -DGGML_CUDA=OFF -DGGML_VULKAN=OFF -DGGML_METAL=OFF -DGGML_OPENMP=ON -DLLAMA_CURL=OFF"
+# CPU only, tuned for this processor (llama.cpp's GGML_NATIVE) or for AVX2, no BLAS.
+llama_cmake="$ggml_isa -DGGML_BLAS=OFF -DGGML_CUDA=OFF -DGGML_VULKAN=OFF -DGGML_METAL=OFF -DGGML_OPENMP=ON -DLLAMA_CURL=OFF"
 want=$(cat "$root/scripts/reference-requirements.txt" "$root/scripts/peers-requirements.txt" <(echo "$llama_version $llama_cmake") | sha256sum | cut -d' ' -f1)
-exec 9> "$build/peers-venv.lock"
+exec 9> "$venv.lock"
 flock 9
 if [ "$(cat "$venv/.requirements" 2>/dev/null)" != "$want" ]; then
     rm -rf "$venv"
@@ -52,7 +67,7 @@ py="$venv/bin/python"
 # the run goes on without it where it does not build.
 pywhispercpp_version=1.5.1
 if ! "$py" -c "import pywhispercpp" 2>/dev/null; then
-    CMAKE_ARGS="-DGGML_NATIVE=ON -DGGML_BLAS=OFF -DGGML_CUDA=OFF -DGGML_OPENMP=ON" CMAKE_BUILD_PARALLEL_LEVEL="$(nproc)" \
+    CMAKE_ARGS="$ggml_isa -DGGML_BLAS=OFF -DGGML_CUDA=OFF -DGGML_OPENMP=ON" CMAKE_BUILD_PARALLEL_LEVEL="$(nproc)" \
         "$venv/bin/pip" install --quiet --disable-pip-version-check --no-cache-dir --no-binary pywhispercpp \
         "pywhispercpp==$pywhispercpp_version" >&2 || echo "bench-peers: pywhispercpp did not build; no whisper.cpp figures" >&2
 fi

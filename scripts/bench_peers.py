@@ -222,17 +222,20 @@ def legend():
             return metadata.version(name)
         except metadata.PackageNotFoundError:
             return "not installed"
+    built = "GGML_NATIVE" if os.environ.get("PEERS_ISA", "native") == "native" else "for AVX2 alone"
     return [
         "Peers: int8_peer / f32_peer = faster-whisper %s on CTranslate2 %s, compute type int8 / float32 (CTranslate2's"
         % (version("faster-whisper"), version("ctranslate2")),
-        "  converter, float32 weights); wcpp = whisper.cpp through pywhispercpp %s (built here, GGML_NATIVE; ggml f16"
-        % version("pywhispercpp"),
+        "  converter, float32 weights); wcpp = whisper.cpp through pywhispercpp %s (built here, %s; ggml f16"
+        % (version("pywhispercpp"), built),
         "  weights by whisper.cpp's converter); q4_0 / q8_0 = llama.cpp through llama-cpp-python %s (built here,"
         % version("llama-cpp-python"),
-        "  GGML_NATIVE, CPU only; GGUF by its convert_hf_to_gguf.py, Q4_0 by llama_model_quantize); transformers_wer ="
-        " transformers %s (the references' answers)." % version("transformers"),
+        "  %s, CPU only; GGUF by its convert_hf_to_gguf.py, Q4_0 by llama_model_quantize); transformers_wer ="
+        " transformers %s (the references' answers)." % (built, version("transformers")),
         "Ours: Whisper on the published half floats as read; the language model in its 4-bit form made at load"
-        " (groups of 64, ~4.5 bits a weight, as Q4_0).",
+        " (groups of 64, ~4.5 bits a weight, as Q4_0; its head in eight bits, a float step per 64).",
+        "Instruction sets: %s." % ("each side's best on this processor" if os.environ.get("PEERS_ISA", "native") == "native"
+                                   else "AVX2 on both sides (ours DUNMAR_NN_KERNELS=avx2, CTranslate2 CT2_FORCE_CPU_ISA=AVX2)"),
         "ratio_* = the peer's time ÷ ours (above 1: ours is faster); tok/s ratios = ours ÷ the peer's.",
         "Shares of the limit: of_float_peak = encoder multiply-adds × 2 ÷ time ÷ the float peak (int8 peers: of the int8 peak);",
         "  of_read = weight bytes a decoder step or language-model token reads ÷ time ÷ the read bandwidth",

@@ -19,7 +19,6 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <cstring>
 
 #ifndef DUNMAR_Q4_HELPER
 #define DUNMAR_Q4_HELPER
@@ -58,25 +57,44 @@ DUNMAR_Q4_HELPER inline __m256 bf16x8(const std::uint16_t *p)
     return _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_cvtepu16_epi32(v), 16));
 }
 
+// The first count of eight bf16 values from p into the lanes of a vector,
+// zero past count, without reading past them. A short chunk ends most rows of
+// a few blocks (nine in a row of 576), so this stays in registers: a copy
+// through the stack would stall the vector load that follows it.
+DUNMAR_Q4_HELPER inline __m256 bf16Lanes(const std::uint16_t *p, int count)
+{
+    __m128i v = _mm_setzero_si128();
+    switch (count) {
+    case 7: v = _mm_insert_epi16(v, p[6], 6); [[fallthrough]];
+    case 6: v = _mm_insert_epi16(v, p[5], 5); [[fallthrough]];
+    case 5: v = _mm_insert_epi16(v, p[4], 4); [[fallthrough]];
+    case 4: v = _mm_insert_epi16(v, p[3], 3); [[fallthrough]];
+    case 3: v = _mm_insert_epi16(v, p[2], 2); [[fallthrough]];
+    case 2: v = _mm_insert_epi16(v, p[1], 1); [[fallthrough]];
+    case 1: v = _mm_insert_epi16(v, p[0], 0); break;
+    default: break;
+    }
+    return _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_cvtepu16_epi32(v), 16));
+}
+
 // The group values (scales or biases) of blocks b .. b + count, zero past count.
 DUNMAR_Q4_HELPER inline __m256 groupValues(const std::uint16_t *groups, int b, int count, int blocksPerGroup)
 {
+    if (blocksPerGroup == 1)
+        return count == kChunk ? bf16x8(groups + b) : bf16Lanes(groups + b, count);
     alignas(16) std::uint16_t v[kChunk] = {};
-    if (blocksPerGroup == 1 && count == kChunk)
-        return bf16x8(groups + b);
     for (int j = 0; j < count; ++j)
         v[j] = groups[(b + j) / blocksPerGroup];
     return bf16x8(v);
 }
 
-// Eight floats from p, zero past count.
+// Eight floats from p, zero past count (the lanes past it are not read).
 DUNMAR_Q4_HELPER inline __m256 floats8(const float *p, int count)
 {
     if (count == kChunk)
         return _mm256_loadu_ps(p);
-    alignas(32) float v[kChunk] = {};
-    std::memcpy(v, p, std::size_t(count) * sizeof(float));
-    return _mm256_load_ps(v);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    return _mm256_maskload_ps(p, _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lanes));
 }
 
 struct RowGroups
