@@ -566,5 +566,11 @@ TEST(KernelRanges, AStretchPastItsBlockIsReported)
     set->q4Rows(w, 0, 2, {q.data(), d.data(), sums.data()}, rows.data());
     EXPECT_DEATH(set->q4Rows(w, 0, 3, {q.data(), d.data(), sums.data()}, rows.data()), "AddressSanitizer");
     EXPECT_DEATH(set->q4RowsBatch(w, 0, 3, 1, q.data(), d.data(), sums.data(), rows.data(), 3), "AddressSanitizer");
+    // The same for two rows of eight-bit weights.
+    std::vector<std::int8_t> eight(2 * std::size_t(cols), 1);
+    std::vector<float> steps(4, 1.f);
+    const Q8View w8{2, cols, eight.data(), steps.data()};
+    set->q8Rows(w8, 0, 2, {q.data(), d.data(), sums.data()}, rows.data());
+    EXPECT_DEATH(set->q8Rows(w8, 0, 3, {q.data(), d.data(), sums.data()}, rows.data()), "AddressSanitizer");
 }
 #endif
