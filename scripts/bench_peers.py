@@ -232,14 +232,16 @@ def legend():
         % version("llama-cpp-python"),
         "  %s, CPU only; GGUF by its convert_hf_to_gguf.py, Q4_0 by llama_model_quantize); transformers_wer ="
         " transformers %s (the references' answers)." % (built, version("transformers")),
-        "Ours: Whisper on the published half floats as read; the language model in its 4-bit form made at load"
+        "Ours: Whisper on the published half floats as read, on the products the program opens it on (float for tiny,"
+        " narrower than 512; int8 from base up); the language model in its 4-bit form made at load"
         " (groups of 64, ~4.5 bits a weight, as Q4_0; its head in eight bits, a float step per 64).",
         "Instruction sets: %s." % ("each side's best on this processor" if os.environ.get("PEERS_ISA", "native") == "native"
                                    else "AVX2 on both sides (ours DUNMAR_NN_KERNELS=avx2, CTranslate2 CT2_FORCE_CPU_ISA=AVX2)"),
         "ratio_* = the peer's time ÷ ours (above 1: ours is faster); tok/s ratios = ours ÷ the peer's.",
         "Shares of the limit: of_float_peak = encoder multiply-adds × 2 ÷ time ÷ the float peak (int8 peers: of the int8 peak);",
         "  of_read = weight bytes a decoder step or language-model token reads ÷ time ÷ the read bandwidth",
-        "  (ours f16, int8 peer 1 byte, f32 peer 4 bytes, whisper.cpp f16, GGUF by its file size); of_int8_peak = prefill",
+        "  (ours as it runs them: int8 1.25 bytes with their steps and sums, the float form as published; int8 peer 1 byte,",
+        "  f32 peer 4 bytes, whisper.cpp f16, GGUF by its file size); of_int8_peak = prefill",
         "  multiply-adds ÷ the int8 peak.",
         "Decoder per token: ours and whisper.cpp 64 / 16 steps after the prompt on the first 30 s of the ten minutes;",
         "  CTranslate2 the time of 65 (float32: 17) greedy tokens less that of one, over the tokens made.",
@@ -400,7 +402,7 @@ def run(work, driver, results):
             row(table, "%s/threads:%d/decoder_token" % (name, t), dec["ours"] / 1e3, {
                 "int8_peer_ms": dec["ct2_int8"], "ratio_int8": dec["ct2_int8"] / dec["ours"],
                 "f32_peer_ms": dec["ct2_float32"], "ratio_f32": dec["ct2_float32"] / dec["ours"],
-                "of_read": 2 * weights / (dec["ours"] / 1e3) / bw,  # half-float weights
+                "of_read": get("ours", "decoder_bytes") / (dec["ours"] / 1e3) / bw,  # in the form ours runs
                 "int8_peer_of_read": weights / (dec["ct2_int8"] / 1e3) / bw,
                 "f32_peer_of_read": 4 * weights / (dec["ct2_float32"] / 1e3) / bw,
                 **wcpp("decoder_ms_per_token", lambda v: {"wcpp_ms": v, "ratio_wcpp": v / dec["ours"],

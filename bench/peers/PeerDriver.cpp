@@ -125,7 +125,8 @@ int tenMinutes(const char *wavPath, const char *textPath)
 int whisper(const std::string &folder, int threads, const char *clipsPath, const char *windowPath, const char *longPath)
 {
     ThreadPool::shared().setThreads(threads);
-    const auto engine = WhisperEngine::openFolder(folder);
+    // The products the program opens this model on (float for tiny, int8 from base up).
+    const auto engine = WhisperEngine::openFolder(folder, preferredProducts(WhisperConfig::fromFolder(folder)));
     const WhisperModel &model = engine->model();
     const WhisperTokens &tok = engine->tokens();
     QJsonObject o{{"threads", threads}};
@@ -152,6 +153,7 @@ int whisper(const std::string &folder, int threads, const char *clipsPath, const
         logits = model.decode(*state, {next});
     }
     o["decoder_ms_per_token"] = since(t0) / steps * 1e3;
+    o["decoder_bytes"] = double(model.decoderBytesPerStep());
     state.reset();
 
     // The clips, one greedy pass each as the references decode them.

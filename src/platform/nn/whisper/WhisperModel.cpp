@@ -44,6 +44,21 @@ WhisperProducts preferredProducts(const WhisperConfig &config)
     return config.dModel >= 512 ? WhisperProducts::Int8 : WhisperProducts::Float;
 }
 
+std::size_t WhisperModel::decoderBytesPerStep() const
+{
+    const auto bytes = [](const Linear &l) {
+        const std::size_t bias = l.b.size() * sizeof(float);
+        if (l.quantised())
+            return l.q.panels.size() + l.q.scale.size() * sizeof(float) + l.q.offset.size() * sizeof(std::int32_t) + bias;
+        return std::size_t(l.w.rows) * std::size_t(l.w.cols) * dtypeSize(l.w.dtype) + bias;
+    };
+    std::size_t n = bytes(m_logits);
+    for (const Layer &l : m_decoder)
+        for (const Linear *w : {&l.q, &l.k, &l.v, &l.o, &l.cq, &l.co, &l.fc1, &l.fc2})
+            n += bytes(*w);
+    return n;
+}
+
 std::unique_ptr<WhisperModel> WhisperModel::openFolder(const std::string &folder, WhisperProducts products)
 {
     WhisperConfig config = WhisperConfig::fromFolder(folder);

@@ -79,6 +79,11 @@ public:
     };
     void decodeSteps(std::span<Step> steps) const;
 
+    // Bytes of weights one decoder step reads: each product in the form it
+    // runs (int8 values with their steps and sums, or the published floats),
+    // the cross-attention's keys and values, made once a window, left out.
+    std::size_t decoderBytesPerStep() const;
+
 private:
     struct Batcher;
 
