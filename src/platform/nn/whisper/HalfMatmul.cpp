@@ -369,6 +369,18 @@ void linearRows(const float *x, int m, const Product *products, int count, Threa
             }
             return;
         }
+        if (w.dtype == DType::F32) {
+            // Float rows as published (whisper-tiny): dotted in place, no copy.
+            for (int r = r0; r < r1; ++r) {
+                const float *row = static_cast<const float *>(w.data) + std::size_t(r) * std::size_t(k);
+                const float add = biased ? (*product.bias)[std::size_t(r)] : 0.0f;
+                for (int i = 0; i < m; ++i) {
+                    float &out = product.y[std::size_t(i) * std::size_t(n) + std::size_t(r)];
+                    out = (product.accumulate ? out : 0.0f) + kern.dot(x + std::size_t(i) * std::size_t(k), row, k) + add;
+                }
+            }
+            return;
+        }
         std::vector<float> buf(static_cast<std::size_t>(k));
         for (int r = r0; r < r1; ++r) {
             w.row(r, buf.data());

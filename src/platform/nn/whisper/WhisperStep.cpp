@@ -1,6 +1,6 @@
 // A decoder step of one token per decoding (int8 form) as one job on the
-// pool. Each layer is six phases, each a list of items the threads claim
-// from one counter: the self-attention projections (panels of 16 outputs of
+// pool. Each layer is six phases, each a list of items the threads claim,
+// a few at a time, from one counter: the self-attention projections (panels of 16 outputs of
 // q, k and v), the output projection, the cross-attention query, its output
 // projection, fc1 and fc2; then the logits. A thread starts on a phase once
 // every item of the one before is done, normalising and quantising its own
@@ -14,6 +14,7 @@
 #include "platform/nn/ThreadPool.h"
 #include "platform/nn/whisper/WhisperAttention.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -53,10 +54,15 @@ void normRows(const float *x, int m, int d, const std::vector<float> &g, const s
     }
 }
 
+// Items are claimed a few at a time (`grain`), and counted done as many at
+// once: with one claim an item, the threads' atomic adds on the two shared
+// counters, each a cache line passed from core to core, cost a fifth of a
+// large-v3-turbo step at 8 threads.
 struct Phase
 {
-    std::atomic<int> next{0}, done{0};
-    int items = 0;
+    alignas(64) std::atomic<int> next{0};
+    alignas(64) std::atomic<int> done{0};
+    int items = 0, grain = 1;
 };
 
 void waitFor(const Phase &p)
@@ -111,7 +117,10 @@ bool WhisperModel::decodeStepsInOneJob(std::span<Step> steps) const
     const auto phases = std::make_unique<Phase[]>(zs(phaseCount));
     for (int p = 0; p < phaseCount; ++p) {
         const int kind = p == phaseCount - 1 ? kPhasesPerLayer : p % kPhasesPerLayer;
-        phases[zs(p)].items = kind == 0 ? 3 * dPanels : kind == 4 ? ffnPanels : kind == kPhasesPerLayer ? vocabPanels : dPanels;
+        Phase &phase = phases[zs(p)];
+        phase.items = kind == 0 ? 3 * dPanels : kind == 4 ? ffnPanels : kind == kPhasesPerLayer ? vocabPanels : dPanels;
+        // About eight claims a thread, so that the last ones still even out the threads' shares.
+        phase.grain = std::clamp(phase.items / (8 * pool().threads()), 1, 16);
     }
     // Panels finished per (layer, head): of q, k and v; of the cross query.
     const auto selfHeads = std::make_unique<std::atomic<int>[]>(zs(layers) * zs(heads));
@@ -153,64 +162,67 @@ bool WhisperModel::decodeStepsInOneJob(std::span<Step> steps) const
             const int li = p / kPhasesPerLayer, kind = last ? kPhasesPerLayer : p % kPhasesPerLayer;
             const Layer *l = last ? nullptr : &m_decoder[zs(li)];
             bool ready = false;
-            for (int i; (i = phase.next.fetch_add(1, std::memory_order_relaxed)) < phase.items;) {
-                if (!ready) {
-                    // Every item of the phase before is done: its rows are final.
-                    const Norm *norm = last ? &m_decoderNorm : kind == 0 ? &l->attnNorm : kind == 2 ? &l->crossNorm
-                                                                 : kind == 4 ? &l->ffnNorm : nullptr;
-                    if (norm) {
-                        normed.resize(x.size());
-                        normRows(x.data(), rows, d, norm->g, norm->b, normed.data());
-                        quantizeRows(normed.data(), rows, d, quantised);
-                    } else if (kind == 5) {
-                        quantizeRows(ffn.data(), rows, ffnWidth, quantised);
-                    } else {
-                        quantizeRows(att.data(), rows, d, quantised);
-                    }
-                    ready = true;
-                }
-                switch (kind) {
-                case 0: {
-                    const int which = i / dPanels, panel = i % dPanels;
-                    const Linear &lin = which == 0 ? l->q : which == 1 ? l->k : l->v;
-                    float *y = which == 0 ? q.data() : which == 1 ? kNew.data() : vNew.data();
-                    int8Panel(quantised, 0, rows, {&lin.q, &lin.b, y, false}, panel);
-                    const int h = panel / headPanels;
-                    if (selfHeads[zs(li) * zs(heads) + zs(h)].fetch_add(1, std::memory_order_acq_rel) + 1 == 3 * headPanels)
-                        selfAttend(li, h);
-                    break;
-                }
-                case 1:
-                    int8Panel(quantised, 0, rows, {&l->o.q, &l->o.b, x.data(), true}, i);
-                    break;
-                case 2: {
-                    int8Panel(quantised, 0, rows, {&l->cq.q, &l->cq.b, q.data(), false}, i);
-                    const int h = i / headPanels;
-                    if (crossHeads[zs(li) * zs(heads) + zs(h)].fetch_add(1, std::memory_order_acq_rel) + 1 == headPanels)
-                        for (int s = 0; s < rows; ++s) {
-                            const State &state = *steps[zs(s)].state;
-                            attentionHalfHead(cross[zs(s) * zs(layers) + zs(li)], state.crossK[zs(li)]->data(),
-                                              state.crossV[zs(li)]->data(), att.data() + zs(s) * zs(d), h, 0);
+            for (int first; (first = phase.next.fetch_add(phase.grain, std::memory_order_relaxed)) < phase.items;) {
+                const int end = std::min(phase.items, first + phase.grain);
+                for (int i = first; i < end; ++i) {
+                    if (!ready) {
+                        // Every item of the phase before is done: its rows are final.
+                        const Norm *norm = last ? &m_decoderNorm : kind == 0 ? &l->attnNorm : kind == 2 ? &l->crossNorm
+                                                                     : kind == 4 ? &l->ffnNorm : nullptr;
+                        if (norm) {
+                            normed.resize(x.size());
+                            normRows(x.data(), rows, d, norm->g, norm->b, normed.data());
+                            quantizeRows(normed.data(), rows, d, quantised);
+                        } else if (kind == 5) {
+                            quantizeRows(ffn.data(), rows, ffnWidth, quantised);
+                        } else {
+                            quantizeRows(att.data(), rows, d, quantised);
                         }
-                    break;
+                        ready = true;
+                    }
+                    switch (kind) {
+                    case 0: {
+                        const int which = i / dPanels, panel = i % dPanels;
+                        const Linear &lin = which == 0 ? l->q : which == 1 ? l->k : l->v;
+                        float *y = which == 0 ? q.data() : which == 1 ? kNew.data() : vNew.data();
+                        int8Panel(quantised, 0, rows, {&lin.q, &lin.b, y, false}, panel);
+                        const int h = panel / headPanels;
+                        if (selfHeads[zs(li) * zs(heads) + zs(h)].fetch_add(1, std::memory_order_acq_rel) + 1 == 3 * headPanels)
+                            selfAttend(li, h);
+                        break;
+                    }
+                    case 1:
+                        int8Panel(quantised, 0, rows, {&l->o.q, &l->o.b, x.data(), true}, i);
+                        break;
+                    case 2: {
+                        int8Panel(quantised, 0, rows, {&l->cq.q, &l->cq.b, q.data(), false}, i);
+                        const int h = i / headPanels;
+                        if (crossHeads[zs(li) * zs(heads) + zs(h)].fetch_add(1, std::memory_order_acq_rel) + 1 == headPanels)
+                            for (int s = 0; s < rows; ++s) {
+                                const State &state = *steps[zs(s)].state;
+                                attentionHalfHead(cross[zs(s) * zs(layers) + zs(li)], state.crossK[zs(li)]->data(),
+                                                  state.crossV[zs(li)]->data(), att.data() + zs(s) * zs(d), h, 0);
+                            }
+                        break;
+                    }
+                    case 3:
+                        int8Panel(quantised, 0, rows, {&l->co.q, &l->co.b, x.data(), true}, i);
+                        break;
+                    case 4: {
+                        int8Panel(quantised, 0, rows, {&l->fc1.q, &l->fc1.b, ffn.data(), false}, i);
+                        const int c0 = i * kStepPanel, width = std::min(kStepPanel, ffnWidth - c0);
+                        for (int s = 0; s < rows; ++s)
+                            geluInPlace(ffn.data() + zs(s) * zs(ffnWidth) + zs(c0), zs(width));
+                        break;
+                    }
+                    case 5:
+                        int8Panel(quantised, 0, rows, {&l->fc2.q, &l->fc2.b, x.data(), true}, i);
+                        break;
+                    default:
+                        int8Panel(quantised, 0, rows, {&m_logits.q, &m_logits.b, logits.data(), false}, i);
+                    }
                 }
-                case 3:
-                    int8Panel(quantised, 0, rows, {&l->co.q, &l->co.b, x.data(), true}, i);
-                    break;
-                case 4: {
-                    int8Panel(quantised, 0, rows, {&l->fc1.q, &l->fc1.b, ffn.data(), false}, i);
-                    const int c0 = i * kStepPanel, width = std::min(kStepPanel, ffnWidth - c0);
-                    for (int s = 0; s < rows; ++s)
-                        geluInPlace(ffn.data() + zs(s) * zs(ffnWidth) + zs(c0), zs(width));
-                    break;
-                }
-                case 5:
-                    int8Panel(quantised, 0, rows, {&l->fc2.q, &l->fc2.b, x.data(), true}, i);
-                    break;
-                default:
-                    int8Panel(quantised, 0, rows, {&m_logits.q, &m_logits.b, logits.data(), false}, i);
-                }
-                phase.done.fetch_add(1, std::memory_order_release);
+                phase.done.fetch_add(end - first, std::memory_order_release);
             }
             waitFor(phase);
         }
