@@ -60,7 +60,8 @@ void runTenMinutes(benchmark::State &state, nn::WhisperEngine &engine, const QSt
     QList<Word> heard;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        heard = transcribeRecording(engine, {.path = wav, .duration = seconds});
+        // English speech, as the English app transcribes it (the Russian app asks Whisper for Russian).
+        heard = transcribeRecording(engine, {.path = wav, .duration = seconds, .englishApp = true});
         const auto t1 = std::chrono::steady_clock::now();
         const QVector<float> samples = readWavSamples(wav);
         const QList<SpeakerSegment> voices = SpeakerSeparator::separate(samples.constData(), std::size_t(samples.size()));

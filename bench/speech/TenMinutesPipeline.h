@@ -18,7 +18,7 @@ namespace dunmar::speech::bench {
 // where espeak-ng did not speak or the file could not be written.
 QString writeTenMinutesWav(const std::filesystem::path &dir);
 
-// Each round transcribes `wav` as the program does, separates its speakers and
+// Each round transcribes `wav` as the program's English app does, separates its speakers and
 // builds the turns; the counters give the seconds of each part and what came
 // out, and with `scoreWords` the word error rate against the sentences spoken.
 void runTenMinutes(benchmark::State &state, nn::WhisperEngine &engine, const QString &wav, bool scoreWords);
