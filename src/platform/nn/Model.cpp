@@ -423,17 +423,13 @@ void Model::loadWeights(LoadedWeights weights, const std::vector<int> &calibrati
             calibrated.moments.clear();
         }
     }
-    if (weights == LoadedWeights::FourBit) {
-        // The head reads a byte a weight; the embeddings' rows come from the file.
-        Linear &head = m_tied ? m_embed : m_head;
+    // The head reads a byte a weight; the embeddings' rows come from the file.
+    const Linear &head = m_tied ? m_embed : m_head;
+    if (weights == LoadedWeights::FourBit && head.isDense() && !head.dense.empty() && head.cols % kBlock == 0) {
         m_eightBitHead = Linear::eightBit(head, m_kernels, &m_pool);
-        if (m_eightBitHead.eightBit()) {
-            for (Linear *w : {&m_embed, &m_head})
-                if (w->source)
-                    std::vector<float>().swap(w->dense);
-        } else {
-            m_eightBitHead = Linear();
-        }
+        for (Linear *w : {&m_embed, &m_head})
+            if (w->source)
+                std::vector<float>().swap(w->dense);
     }
 }
 

@@ -60,8 +60,9 @@ struct Linear
 
 // How a model's float weights (bf16, f16, f32) are held: as published, or
 // turned into the 4-bit form at load (the attention and MLP products; the
-// head takes an eight-bit form, and the embeddings are read as published). Given calibration tokens, the
-// 4-bit form is fitted to the inputs those tokens bring to each product.
+// head takes an eight-bit form, and the embeddings are read as published).
+// Given calibration tokens, the 4-bit form is fitted to the inputs those
+// tokens bring to each product.
 enum class LoadedWeights { AsPublished, FourBit };
 
 // int8 activations of n rows, in the kernels' block layout.
