@@ -222,7 +222,8 @@ def legend():
             return metadata.version(name)
         except metadata.PackageNotFoundError:
             return "not installed"
-    built = "GGML_NATIVE" if os.environ.get("PEERS_ISA", "native") == "native" else "for AVX2 alone"
+    native = os.environ.get("PEERS_ISA", "native") == "native"
+    built = "GGML_NATIVE" if native else "for AVX2 alone"
     return [
         "Peers: int8_peer / f32_peer = faster-whisper %s on CTranslate2 %s, compute type int8 / float32 (CTranslate2's"
         % (version("faster-whisper"), version("ctranslate2")),
@@ -235,7 +236,7 @@ def legend():
         "Ours: Whisper on the published half floats as read, on the products the program opens it on (float for tiny,"
         " narrower than 512; int8 from base up); the language model in its 4-bit form made at load"
         " (groups of 64, ~4.5 bits a weight, as Q4_0; its head in eight bits, a float step per 64).",
-        "Instruction sets: %s." % ("each side's best on this processor" if os.environ.get("PEERS_ISA", "native") == "native"
+        "Instruction sets: %s." % ("each side's best on this processor" if native
                                    else "AVX2 on both sides (ours DUNMAR_NN_KERNELS=avx2, CTranslate2 CT2_FORCE_CPU_ISA=AVX2)"),
         "ratio_* = the peer's time ÷ ours (above 1: ours is faster); tok/s ratios = ours ÷ the peer's.",
         "Shares of the limit: of_float_peak = encoder multiply-adds × 2 ÷ time ÷ the float peak (int8 peers: of the int8 peak);",

@@ -148,6 +148,30 @@ bool cholesky(std::vector<double> &a, int n, ThreadPool *pool)
     return true;
 }
 
+// Rows i0…i1 of the sum, from column i0 on, and their mirror below the diagonal.
+DUNMAR_RANGE_CHECKED void addMomentsPiece(const float *rows, int n, std::size_t C, int i0, int i1, double *xx)
+{
+    const std::size_t width = C - std::size_t(i0);
+    std::vector<float> sums(std::size_t(i1 - i0) * width, 0.0f);
+    for (int t = 0; t < n; ++t) {
+        const float *x = rows + std::size_t(t) * C + i0;
+        for (int i = 0; i < i1 - i0; ++i) {
+            float *out = sums.data() + std::size_t(i) * width;
+            const float xi = x[i];
+            for (std::size_t j = 0; j < width; ++j)
+                out[j] += xi * x[j];
+        }
+    }
+    for (int i = i0; i < i1; ++i) {
+        const float *sum = sums.data() + std::size_t(i - i0) * width;
+        double *row = xx + std::size_t(i) * C;
+        for (std::size_t j = std::size_t(i0); j < C; ++j)
+            row[j] += double(sum[j - std::size_t(i0)]);
+        for (std::size_t j = std::size_t(i1); j < C; ++j)
+            xx[j * C + std::size_t(i)] += double(sum[j - std::size_t(i0)]);
+    }
+}
+
 } // namespace
 
 std::shared_ptr<const InputFactor> InputFactor::of(const double *moments, int cols, ThreadPool *pool)
@@ -184,34 +208,6 @@ std::shared_ptr<const InputFactor> InputFactor::of(const double *moments, int co
     });
     return out;
 }
-
-namespace {
-
-// Rows i0…i1 of the sum, from column i0 on, and their mirror below the diagonal.
-DUNMAR_RANGE_CHECKED void addMomentsPiece(const float *rows, int n, std::size_t C, int i0, int i1, double *xx)
-{
-    const std::size_t width = C - std::size_t(i0);
-    std::vector<float> sums(std::size_t(i1 - i0) * width, 0.0f);
-    for (int t = 0; t < n; ++t) {
-        const float *x = rows + std::size_t(t) * C + i0;
-        for (int i = 0; i < i1 - i0; ++i) {
-            float *out = sums.data() + std::size_t(i) * width;
-            const float xi = x[i];
-            for (std::size_t j = 0; j < width; ++j)
-                out[j] += xi * x[j];
-        }
-    }
-    for (int i = i0; i < i1; ++i) {
-        const float *sum = sums.data() + std::size_t(i - i0) * width;
-        double *row = xx + std::size_t(i) * C;
-        for (std::size_t j = std::size_t(i0); j < C; ++j)
-            row[j] += double(sum[j - std::size_t(i0)]);
-        for (std::size_t j = std::size_t(i1); j < C; ++j)
-            xx[j * C + std::size_t(i)] += double(sum[j - std::size_t(i0)]);
-    }
-}
-
-} // namespace
 
 void addSecondMoments(const float *rows, int n, int cols, double *xx, ThreadPool *pool)
 {

@@ -66,7 +66,7 @@ public:
         w.addBf16(name, {rows, cols}, v);
     }
 
-    // The embeddings or the head: quantised, or bf16 where the spec says so.
+    // The embeddings or the head: quantised, or bf16 with floatEmbeddings.
     void table(SafeTensorsWriter &w, const std::string &prefix, int rows, int cols)
     {
         if (m_spec.floatEmbeddings)
