@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -80,12 +81,21 @@ void writeTinyWhisper(const std::string &folder, const TinyWhisperSpec &s)
         for (auto d : shape)
             n *= d;
         std::vector<std::uint8_t> bytes(std::size_t(n) * 2);
+        std::vector<float> wide(s.float32 ? std::size_t(n) : 0);
         for (std::int64_t i = 0; i < n; ++i) {
             const std::uint16_t h = floatToHalf(centre + spread * normal(rng));
             bytes[std::size_t(2 * i)] = std::uint8_t(h & 0xff);
             bytes[std::size_t(2 * i + 1)] = std::uint8_t(h >> 8);
+            if (s.float32)
+                wide[std::size_t(i)] = f16ToFloat(h);
         }
-        w.add(name, DType::F16, std::move(shape), std::move(bytes));
+        if (!s.float32) {
+            w.add(name, DType::F16, std::move(shape), std::move(bytes));
+            return;
+        }
+        if (name == s.offHalf)
+            wide[0] = std::nextafter(wide[0], 1e9f); // no longer an fp16
+        w.addF32(name, std::move(shape), wide);
     };
     const std::int64_t d = s.width;
     const auto linear = [&](const std::string &name, std::int64_t out, std::int64_t in, bool bias) {

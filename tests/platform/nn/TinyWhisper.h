@@ -19,6 +19,10 @@ struct TinyWhisperSpec
     int targetPositions = 96;
     float scale = 0.25f;       // spread of the random weights
     std::uint32_t seed = 1;
+    // The same fp16 values stored as float32, as whisper-tiny publishes them;
+    // the tensor offHalf names then has one value that no fp16 holds.
+    bool float32 = false;
+    std::string offHalf;
 };
 
 // The tiny tokeniser: ids 0–255 the byte characters, 256 "Ġt", 257 "he",
@@ -33,7 +37,7 @@ enum TinyWhisperToken {
 std::string tinyWhisperTokenizerJson();
 std::string tinyWhisperConfigJson(const TinyWhisperSpec &spec);
 // Writes config.json, generation_config.json, tokenizer.json and
-// model.safetensors (fp16 random weights) into `folder`.
+// model.safetensors (fp16 random weights, or float32 ones) into `folder`.
 void writeTinyWhisper(const std::string &folder, const TinyWhisperSpec &spec);
 
 // Nearest fp16 of a float.

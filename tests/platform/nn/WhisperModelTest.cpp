@@ -328,45 +328,86 @@ TEST(WhisperEngine, DamagedWeightFilesFailCleanly)
 
 TEST(WhisperEngine, OneJobStepsFollowTheLayerByLayerDecoder)
 {
-    // Heads 16 wide, so that one-token steps of the int8 form run as one job
-    // on the pool: tokens one at a time against the same tokens in one
-    // layer-by-layer pass (only the rounding of the int8 rows may differ), and
-    // two decodings stepped together against each alone (the same to the bit).
+    // Heads 16 wide, so that one-token steps run as one job on the pool:
+    // tokens one at a time against the same tokens in one layer-by-layer pass
+    // (only the rounding of the int8 rows, or the order of the sums, may
+    // differ), and two decodings stepped together against each alone (the
+    // same to the bit). Six threads are more than the four heads.
     QTemporaryDir dir;
     TinyWhisperSpec spec;
     spec.width = 64;
     spec.seed = 11;
     writeTinyWhisper(dir.path().toStdString(), spec);
-    auto model = WhisperModel::openFolder(dir.path().toStdString());
-    ThreadPool pool(3);
-    model->setPool(&pool);
-    const auto encoded = model->encode(randomMel(spec, 7).data());
-    const std::vector<int> tokens = {kTwStart, kTwEn, kTwTranscribe, 'a', kTwTimeBegin + 2};
-    auto whole = model->start(encoded), single = model->start(encoded);
-    std::vector<float> wholeRows, singleRows;
-    const auto wholeLogits = model->decode(*whole, tokens, &wholeRows);
-    std::vector<float> singleLogits;
-    for (int token : tokens) {
-        const std::uint64_t jobs = pool.jobs();
-        singleLogits = model->decode(*single, {token}, &singleRows);
-        EXPECT_EQ(pool.jobs() - jobs, 1u); // one hand-over to the pool a step
-    }
-    EXPECT_EQ(single->length, whole->length);
-    EXPECT_LT(maxDiff(singleLogits, wholeLogits), 2e-2f);
-    ASSERT_EQ(singleRows.size(), wholeRows.size());
-    EXPECT_LT(maxDiff(singleRows, wholeRows), 2e-3f);
+    struct Case { WhisperProducts products; int threads; float logits; };
+    for (const Case &c : {Case{WhisperProducts::Int8, 3, 2e-2f}, Case{WhisperProducts::Int8, 6, 2e-2f},
+                          Case{WhisperProducts::Float, 3, 1e-4f}, Case{WhisperProducts::Float, 6, 1e-4f}}) {
+        SCOPED_TRACE(testing::Message() << (c.products == WhisperProducts::Int8 ? "int8" : "float") << ", threads " << c.threads);
+        auto model = WhisperModel::openFolder(dir.path().toStdString(), c.products);
+        ThreadPool pool(c.threads);
+        model->setPool(&pool);
+        const auto encoded = model->encode(randomMel(spec, 7).data());
+        const std::vector<int> tokens = {kTwStart, kTwEn, kTwTranscribe, 'a', kTwTimeBegin + 2};
+        auto whole = model->start(encoded), single = model->start(encoded);
+        std::vector<float> wholeRows, singleRows;
+        const auto wholeLogits = model->decode(*whole, tokens, &wholeRows);
+        std::vector<float> singleLogits;
+        for (int token : tokens) {
+            const std::uint64_t jobs = pool.jobs();
+            singleLogits = model->decode(*single, {token}, &singleRows);
+            EXPECT_EQ(pool.jobs() - jobs, 1u); // one hand-over to the pool a step
+        }
+        EXPECT_EQ(single->length, whole->length);
+        EXPECT_LT(maxDiff(singleLogits, wholeLogits), c.logits);
+        ASSERT_EQ(singleRows.size(), wholeRows.size());
+        EXPECT_LT(maxDiff(singleRows, wholeRows), 2e-3f);
 
-    auto other = model->start(model->encode(randomMel(spec, 8).data()));
-    auto otherAlone = std::make_unique<WhisperModel::State>(*other), singleAlone = std::make_unique<WhisperModel::State>(*single);
-    std::vector<float> rowsA, rowsB, rowsTogetherA, rowsTogetherB;
-    const auto aloneA = model->decode(*singleAlone, {'b'}, &rowsA);
-    const auto aloneB = model->decode(*otherAlone, {kTwStart}, &rowsB);
-    WhisperModel::Step steps[] = {{single.get(), {'b'}, &rowsTogetherA, {}}, {other.get(), {kTwStart}, &rowsTogetherB, {}}};
-    model->decodeSteps(steps);
-    EXPECT_EQ(steps[0].logits, aloneA);
-    EXPECT_EQ(steps[1].logits, aloneB);
-    EXPECT_EQ(rowsTogetherA, rowsA);
-    EXPECT_EQ(rowsTogetherB, rowsB);
-    EXPECT_FALSE(rowsA.empty());
-    EXPECT_EQ(single->length, singleAlone->length);
+        auto other = model->start(model->encode(randomMel(spec, 8).data()));
+        auto otherAlone = std::make_unique<WhisperModel::State>(*other), singleAlone = std::make_unique<WhisperModel::State>(*single);
+        std::vector<float> rowsA, rowsB, rowsTogetherA, rowsTogetherB;
+        const auto aloneA = model->decode(*singleAlone, {'b'}, &rowsA);
+        const auto aloneB = model->decode(*otherAlone, {kTwStart}, &rowsB);
+        WhisperModel::Step steps[] = {{single.get(), {'b'}, &rowsTogetherA, {}}, {other.get(), {kTwStart}, &rowsTogetherB, {}}};
+        model->decodeSteps(steps);
+        EXPECT_EQ(steps[0].logits, aloneA);
+        EXPECT_EQ(steps[1].logits, aloneB);
+        EXPECT_EQ(rowsTogetherA, rowsA);
+        EXPECT_EQ(rowsTogetherB, rowsB);
+        EXPECT_FALSE(rowsA.empty());
+        EXPECT_EQ(single->length, singleAlone->length);
+    }
+}
+
+TEST(WhisperModel, FloatThirtyTwoWeightsThatAreAllHalvesAreReadAsHalves)
+{
+    // whisper-tiny publishes fp16 values in float32: the float products read
+    // them as fp16, the same values in half the bytes. A tensor with one value
+    // no fp16 holds stays in float32.
+    TinyWhisperSpec spec;
+    spec.width = 64;
+    spec.seed = 5;
+    QTemporaryDir half, wide, offHalf;
+    writeTinyWhisper(half.path().toStdString(), spec);
+    spec.float32 = true;
+    writeTinyWhisper(wide.path().toStdString(), spec);
+    spec.offHalf = "model.decoder.layers.0.fc1.weight";
+    writeTinyWhisper(offHalf.path().toStdString(), spec);
+    ThreadPool pool(2);
+    const auto open = [&](const QTemporaryDir &dir) {
+        auto model = WhisperModel::openFolder(dir.path().toStdString(), WhisperProducts::Float);
+        model->setPool(&pool);
+        return model;
+    };
+    const auto fromHalf = open(half), fromWide = open(wide), fromOffHalf = open(offHalf);
+    EXPECT_EQ(fromWide->decoderBytesPerStep(), fromHalf->decoderBytesPerStep());
+    EXPECT_EQ(fromOffHalf->decoderBytesPerStep(), fromHalf->decoderBytesPerStep() + std::size_t(spec.ffn) * std::size_t(spec.width) * 2);
+
+    const auto mel = randomMel(spec, 3);
+    const auto encoded = fromHalf->encode(mel.data());
+    EXPECT_EQ(fromWide->encode(mel.data()), encoded);
+    const std::vector<int> prompt = {kTwStart, kTwEn, kTwTranscribe};
+    auto a = fromHalf->start(encoded), b = fromWide->start(encoded), c = fromOffHalf->start(encoded);
+    const auto logits = fromHalf->decode(*a, prompt);
+    EXPECT_EQ(fromWide->decode(*b, prompt), logits);
+    EXPECT_LT(maxDiff(fromOffHalf->decode(*c, prompt), logits), 1e-3f);
+    EXPECT_EQ(fromWide->decode(*b, {'a'}), fromHalf->decode(*a, {'a'}));
 }

@@ -335,6 +335,46 @@ void linearBlas(const float *x, int m, const WeightMatrix &w, const std::vector<
     });
 }
 
+void linearRowRange(const float *x, int m, const Product &product, int r0, int r1)
+{
+    const WeightMatrix &w = *product.w;
+    const int n = w.rows, k = w.cols;
+    const bool biased = product.bias && !product.bias->empty();
+    const auto store = [&](int i, int r, float v) {
+        float &out = product.y[std::size_t(i) * std::size_t(n) + std::size_t(r)];
+        out = (product.accumulate ? out : 0.0f) + v + (biased ? (*product.bias)[std::size_t(r)] : 0.0f);
+    };
+    if (w.dtype == DType::F16 && detail::hasF16c()) {
+        // fp16 rows dotted as they are read: one pass over the weights.
+        for (int r = r0; r < r1; ++r) {
+            const auto *row = static_cast<const std::uint16_t *>(w.data) + std::size_t(r) * std::size_t(k);
+            for (int i = 0; i < m; ++i) {
+                float v;
+                detail::dotHalfF16c(row, x + std::size_t(i) * std::size_t(k), k, &v);
+                store(i, r, v);
+            }
+        }
+        return;
+    }
+    const Kernels &kern = kernels();
+    if (w.dtype == DType::F32) {
+        // Float rows as published: dotted in place, no copy.
+        for (int r = r0; r < r1; ++r) {
+            const float *row = static_cast<const float *>(w.data) + std::size_t(r) * std::size_t(k);
+            for (int i = 0; i < m; ++i)
+                store(i, r, kern.dot(x + std::size_t(i) * std::size_t(k), row, k));
+        }
+        return;
+    }
+    static thread_local std::vector<float> buf;
+    buf.resize(std::size_t(k));
+    for (int r = r0; r < r1; ++r) {
+        w.row(r, buf.data());
+        for (int i = 0; i < m; ++i)
+            store(i, r, kern.dot(x + std::size_t(i) * std::size_t(k), buf.data(), k));
+    }
+}
+
 namespace {
 
 // A few rows against several products in one pass over the pool: blocks of
@@ -347,49 +387,11 @@ void linearRows(const float *x, int m, const Product *products, int count, Threa
     std::vector<int> firstBlock(std::size_t(count) + 1, 0);
     for (int i = 0; i < count; ++i)
         firstBlock[std::size_t(i) + 1] = firstBlock[std::size_t(i)] + (products[i].w->rows + kBlockRows - 1) / kBlockRows;
-    const Kernels &kern = kernels();
     pool.parallelStretches(firstBlock.back(), [&](int block) {
         const auto which = std::upper_bound(firstBlock.begin(), firstBlock.end(), block) - firstBlock.begin() - 1;
         const Product &product = products[which];
-        const WeightMatrix &w = *product.w;
-        const int n = w.rows, k = w.cols;
-        const int r0 = (block - firstBlock[std::size_t(which)]) * kBlockRows, r1 = std::min(n, r0 + kBlockRows);
-        const bool biased = product.bias && !product.bias->empty();
-        if (w.dtype == DType::F16 && detail::hasF16c()) {
-            // fp16 rows dotted as they are read: one pass over the weights.
-            for (int r = r0; r < r1; ++r) {
-                const auto *row = static_cast<const std::uint16_t *>(w.data) + std::size_t(r) * std::size_t(k);
-                const float add = biased ? (*product.bias)[std::size_t(r)] : 0.0f;
-                for (int i = 0; i < m; ++i) {
-                    float v;
-                    detail::dotHalfF16c(row, x + std::size_t(i) * std::size_t(k), k, &v);
-                    float &out = product.y[std::size_t(i) * std::size_t(n) + std::size_t(r)];
-                    out = (product.accumulate ? out : 0.0f) + v + add;
-                }
-            }
-            return;
-        }
-        if (w.dtype == DType::F32) {
-            // Float rows as published (whisper-tiny): dotted in place, no copy.
-            for (int r = r0; r < r1; ++r) {
-                const float *row = static_cast<const float *>(w.data) + std::size_t(r) * std::size_t(k);
-                const float add = biased ? (*product.bias)[std::size_t(r)] : 0.0f;
-                for (int i = 0; i < m; ++i) {
-                    float &out = product.y[std::size_t(i) * std::size_t(n) + std::size_t(r)];
-                    out = (product.accumulate ? out : 0.0f) + kern.dot(x + std::size_t(i) * std::size_t(k), row, k) + add;
-                }
-            }
-            return;
-        }
-        std::vector<float> buf(static_cast<std::size_t>(k));
-        for (int r = r0; r < r1; ++r) {
-            w.row(r, buf.data());
-            const float add = biased ? (*product.bias)[std::size_t(r)] : 0.0f;
-            for (int i = 0; i < m; ++i) {
-                float &out = product.y[std::size_t(i) * std::size_t(n) + std::size_t(r)];
-                out = (product.accumulate ? out : 0.0f) + kern.dot(x + std::size_t(i) * std::size_t(k), buf.data(), k) + add;
-            }
-        }
+        const int r0 = (block - firstBlock[std::size_t(which)]) * kBlockRows;
+        linearRowRange(x, m, product, r0, std::min(product.w->rows, r0 + kBlockRows));
     });
 }
 

@@ -68,6 +68,10 @@ void linearPacked(const PackedRows &x, const Product *products, int count, Threa
 void linearTiled(const float *x, int m, const WeightMatrix &w, const std::vector<float> &bias, float *y, ThreadPool &pool);
 // Several products of the same rows (as many as `linear` would make one by one).
 void linearMany(const float *x, int m, const Product *products, int count, ThreadPool &pool, Inputs inputs = Inputs::Float);
+// Outputs [r0, r1) of one product for the m rows of x, each weight row dotted
+// with every row as it is read, as the pool's tasks of a few rows do; for
+// callers that split the work themselves.
+void linearRowRange(const float *x, int m, const Product &product, int r0, int r1);
 // The same through OpenBLAS: one serial product per column block on the pool,
 // each over a float copy of its block of weights (kept to measure against).
 void linearBlas(const float *x, int m, const WeightMatrix &w, const std::vector<float> &bias, float *y, ThreadPool &pool);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 #include <sys/mman.h>
@@ -35,6 +36,30 @@ void releasePages(const WeightMatrix &w)
 #else
     (void)w;
 #endif
+}
+
+// Float32 weights whose every value is an fp16 (whisper-tiny, base and small
+// are fp16 checkpoints published in float32) as that fp16: the same values
+// in half the bytes a product reads. Null, leaving w as it is, otherwise.
+std::shared_ptr<const std::vector<std::uint16_t>> asHalves(WeightMatrix &w)
+{
+    if (w.dtype != DType::F32)
+        return nullptr;
+    const std::size_t n = std::size_t(w.rows) * std::size_t(w.cols);
+    const auto *values = static_cast<const float *>(w.data);
+    auto halves = std::make_shared<std::vector<std::uint16_t>>(n);
+    constexpr std::size_t kChunk = 4096;
+    float back[kChunk];
+    for (std::size_t at = 0; at < n; at += kChunk) {
+        const std::size_t count = std::min(kChunk, n - at);
+        floatToHalf(values + at, halves->data() + at, count);
+        halfToFloat(halves->data() + at, back, count);
+        if (std::memcmp(back, values + at, count * sizeof(float)) != 0)
+            return nullptr;
+    }
+    releasePages(w);
+    w = WeightMatrix{w.rows, w.cols, DType::F16, halves->data()};
+    return halves;
 }
 
 } // namespace
@@ -99,12 +124,14 @@ std::vector<float> WhisperModel::floats(const std::string &name, std::int64_t co
 
 WhisperModel::Linear WhisperModel::linearAt(const std::string &name, int out, int in, bool bias) const
 {
-    Linear l{WeightMatrix::of(tensor(name + ".weight"), out, in), {}, {}};
+    Linear l{WeightMatrix::of(tensor(name + ".weight"), out, in), {}, {}, {}};
     if (bias)
         l.b = floats(name + ".bias", out);
     if (m_products == WhisperProducts::Int8 && Int8Matrix::fits(l.w)) {
         l.q = Int8Matrix::of(l.w, pool());
         releasePages(l.w);
+    } else if (m_products == WhisperProducts::Float) {
+        l.halves = asHalves(l.w);
     }
     return l;
 }
@@ -141,11 +168,13 @@ void WhisperModel::load()
     m_encoderPositions = floats("encoder.embed_positions.weight", std::int64_t(c.sourcePositions) * d);
     m_decoderPositions = floats("decoder.embed_positions.weight", std::int64_t(c.targetPositions) * d);
     m_embed = WeightMatrix::of(tensor("decoder.embed_tokens.weight"), c.vocabSize, d);
-    m_logits.w = m_embed;
     if (m_products == WhisperProducts::Int8 && Int8Matrix::fits(m_embed)) {
         m_logits.q = Int8Matrix::of(m_embed, pool());
         releasePages(m_embed);
+    } else if (m_products == WhisperProducts::Float) {
+        m_logits.halves = asHalves(m_embed);
     }
+    m_logits.w = m_embed;
     // What encoder and decoder layers share: self-attention and the feed-forward block.
     auto selfAttentionLayer = [&](const std::string &p, int ffn) {
         Layer l;

@@ -123,6 +123,8 @@ private:
         WeightMatrix w;
         std::vector<float> b;
         Int8Matrix q; // with WhisperProducts::Int8 (empty where the width does not fit)
+        // With WhisperProducts::Float, float32 weights that are all fp16 values, as fp16 (w reads them).
+        std::shared_ptr<const std::vector<std::uint16_t>> halves;
         bool quantised() const { return q.rows > 0; }
     };
     // One output of a product: y = x · wᵀ + b, or y += that.
@@ -143,8 +145,8 @@ private:
     ThreadPool &pool() const;
 
     void layerNorm(const float *x, int m, const Norm &n, float *y) const;
-    // One-token steps of the int8 form in one job on the pool (WhisperStep.cpp):
-    // false, doing nothing, where they do not fit it.
+    // One-token steps in one job on the pool (WhisperStep.cpp): false, doing
+    // nothing, where they do not fit it.
     bool decodeStepsInOneJob(std::span<Step> steps) const;
     // The alignment heads' rows of a step (kept: per layer, its heads' rows) after its alignment.
     void appendAlignment(Step &step, const std::vector<std::vector<float>> &kept) const;

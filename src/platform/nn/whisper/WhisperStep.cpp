@@ -1,10 +1,10 @@
-// A decoder step of one token per decoding (int8 form) as one job on the
-// pool. Each layer is six phases, each a list of items the threads claim,
-// a few at a time, from one counter: the self-attention projections (panels of 16 outputs of
-// q, k and v), the output projection, the cross-attention query, its output
-// projection, fc1 and fc2; then the logits. A thread starts on a phase once
-// every item of the one before is done, normalising and quantising its own
-// copy of the rows first (a few thousand values). Attention needs no phase of
+// A decoder step of one token per decoding as one job on the pool. Each
+// layer is six phases, each a list of items the threads claim, a few at a
+// time, from one counter: the self-attention projections (panels of 16
+// outputs of q, k and v), the output projection, the cross-attention query,
+// its output projection, fc1 and fc2; then the logits. A thread starts on a
+// phase once every item of the one before is done, normalising (and, on int8
+// products, quantising) its own copy of the rows first (a few thousand values). Attention needs no phase of
 // its own: the thread that finishes the last panel of a head's q, k and v
 // (or of its cross-attention query) attends with that head there and then.
 // A thread the system holds up keeps no one waiting unless it holds an item.
@@ -31,7 +31,7 @@ namespace dunmar::nn {
 
 namespace {
 
-constexpr int kStepPanel = 16;   // outputs of an item (an int8 panel)
+constexpr int kStepPanel = 16;   // outputs of an item (an int8 panel, or 16 float rows)
 constexpr int kMaxStepRows = 8;  // decodings stepped together at most
 constexpr int kPhasesPerLayer = 6;
 
@@ -54,16 +54,41 @@ void normRows(const float *x, int m, int d, const std::vector<float> &g, const s
     }
 }
 
-// Items are claimed a few at a time (`grain`), and counted done as many at
-// once: with one claim an item, the threads' atomic adds on the two shared
-// counters, each a cache line passed from core to core, cost a fifth of a
-// large-v3-turbo step at 8 threads.
+// A phase's items are split into one contiguous stretch a thread, each on a
+// cache line of its own: a thread takes its own from the front, then the
+// rest of the others' from their back, and counts what it did as done once.
+// With one shared counter to claim from and one to count on, each a line
+// passed from core to core for every item, the claims cost more than the
+// products of whisper-tiny's narrow layers.
+struct alignas(64) Stretch
+{
+    std::atomic<std::uint64_t> range{0}; // [begin, end) as begin << 32 | end
+};
+
 struct Phase
 {
-    alignas(64) std::atomic<int> next{0};
     alignas(64) std::atomic<int> done{0};
-    int items = 0, grain = 1;
+    int items = 0;
+    Stretch *stretches = nullptr; // one a thread
 };
+
+int takeFront(Stretch &s)
+{
+    std::uint64_t v = s.range.load(std::memory_order_relaxed);
+    while ((v >> 32) < (v & 0xffffffffu))
+        if (s.range.compare_exchange_weak(v, v + (std::uint64_t(1) << 32), std::memory_order_relaxed))
+            return int(v >> 32);
+    return -1;
+}
+
+int takeBack(Stretch &s)
+{
+    std::uint64_t v = s.range.load(std::memory_order_relaxed);
+    while ((v >> 32) < (v & 0xffffffffu))
+        if (s.range.compare_exchange_weak(v, v - 1, std::memory_order_relaxed))
+            return int((v & 0xffffffffu) - 1);
+    return -1;
+}
 
 void waitFor(const Phase &p)
 {
@@ -82,13 +107,17 @@ bool WhisperModel::decodeStepsInOneJob(std::span<Step> steps) const
     const WhisperConfig &c = m_config;
     const int d = c.dModel, t = c.sourcePositions, heads = c.decoderHeads, ffnWidth = c.decoderFfn, vocab = c.vocabSize;
     const int rows = int(steps.size()), layers = int(m_decoder.size());
-    if (m_products != WhisperProducts::Int8 || rows > kMaxStepRows || !m_logits.quantised() || heads <= 0 || d % heads != 0
-        || (d / heads) % kStepPanel != 0)
+    const bool int8 = m_products == WhisperProducts::Int8;
+    if (rows > kMaxStepRows || heads <= 0 || d % heads != 0 || (d / heads) % kStepPanel != 0)
         return false;
-    for (const Layer &l : m_decoder)
-        for (const Linear *p : {&l.q, &l.k, &l.v, &l.o, &l.cq, &l.co, &l.fc1, &l.fc2})
-            if (!p->quantised())
-                return false;
+    if (int8) {
+        if (!m_logits.quantised())
+            return false;
+        for (const Layer &l : m_decoder)
+            for (const Linear *p : {&l.q, &l.k, &l.v, &l.o, &l.cq, &l.co, &l.fc1, &l.fc2})
+                if (!p->quantised())
+                    return false;
+    }
     const int hd = d / heads, headPanels = hd / kStepPanel, dPanels = d / kStepPanel;
     const int ffnPanels = (ffnWidth + kStepPanel - 1) / kStepPanel, vocabPanels = (vocab + kStepPanel - 1) / kStepPanel;
 
@@ -113,14 +142,19 @@ bool WhisperModel::decodeStepsInOneJob(std::span<Step> steps) const
             prepareKept(in);
         }
 
-    const int phaseCount = layers * kPhasesPerLayer + 1;
+    const int phaseCount = layers * kPhasesPerLayer + 1, owners = pool().threads();
     const auto phases = std::make_unique<Phase[]>(zs(phaseCount));
+    const auto stretches = std::make_unique<Stretch[]>(zs(phaseCount) * zs(owners));
     for (int p = 0; p < phaseCount; ++p) {
         const int kind = p == phaseCount - 1 ? kPhasesPerLayer : p % kPhasesPerLayer;
         Phase &phase = phases[zs(p)];
         phase.items = kind == 0 ? 3 * dPanels : kind == 4 ? ffnPanels : kind == kPhasesPerLayer ? vocabPanels : dPanels;
-        // About eight claims a thread, so that the last ones still even out the threads' shares.
-        phase.grain = std::clamp(phase.items / (8 * pool().threads()), 1, 16);
+        phase.stretches = stretches.get() + zs(p) * zs(owners);
+        for (int o = 0; o < owners; ++o) {
+            const std::uint64_t begin = std::uint64_t(phase.items) * std::uint64_t(o) / std::uint64_t(owners);
+            const std::uint64_t end = std::uint64_t(phase.items) * std::uint64_t(o + 1) / std::uint64_t(owners);
+            phase.stretches[o].range.store(begin << 32 | end, std::memory_order_relaxed);
+        }
     }
     // Panels finished per (layer, head): of q, k and v; of the cross query.
     const auto selfHeads = std::make_unique<std::atomic<int>[]>(zs(layers) * zs(heads));
@@ -153,18 +187,27 @@ bool WhisperModel::decodeStepsInOneJob(std::span<Step> steps) const
         }
     };
 
-    auto worker = [&](int) {
+    auto worker = [&](int who) {
         static thread_local Int8Rows quantised;
         static thread_local std::vector<float> normed;
+        const float *in = nullptr; // the phase's rows, on float products
+        // Outputs [16 · panel, 16 · panel + 16) of one product for every step.
+        const auto productPanel = [&](const Linear &lin, float *y, bool accumulate, int panel) {
+            if (int8) {
+                int8Panel(quantised, 0, rows, {&lin.q, &lin.b, y, accumulate}, panel);
+                return;
+            }
+            const int r0 = panel * kStepPanel;
+            linearRowRange(in, rows, {&lin.w, &lin.b, y, accumulate}, r0, std::min(lin.w.rows, r0 + kStepPanel));
+        };
         for (int p = 0; p < phaseCount; ++p) {
             Phase &phase = phases[zs(p)];
             const bool last = p == phaseCount - 1;
             const int li = p / kPhasesPerLayer, kind = last ? kPhasesPerLayer : p % kPhasesPerLayer;
             const Layer *l = last ? nullptr : &m_decoder[zs(li)];
             bool ready = false;
-            for (int first; (first = phase.next.fetch_add(phase.grain, std::memory_order_relaxed)) < phase.items;) {
-                const int end = std::min(phase.items, first + phase.grain);
-                for (int i = first; i < end; ++i) {
+            int did = 0;
+            const auto run = [&](int i) {
                     if (!ready) {
                         // Every item of the phase before is done: its rows are final.
                         const Norm *norm = last ? &m_decoderNorm : kind == 0 ? &l->attnNorm : kind == 2 ? &l->crossNorm
@@ -172,30 +215,32 @@ bool WhisperModel::decodeStepsInOneJob(std::span<Step> steps) const
                         if (norm) {
                             normed.resize(x.size());
                             normRows(x.data(), rows, d, norm->g, norm->b, normed.data());
-                            quantizeRows(normed.data(), rows, d, quantised);
-                        } else if (kind == 5) {
-                            quantizeRows(ffn.data(), rows, ffnWidth, quantised);
+                            in = normed.data();
                         } else {
-                            quantizeRows(att.data(), rows, d, quantised);
+                            in = kind == 5 ? ffn.data() : att.data();
                         }
+                        if (int8)
+                            quantizeRows(in, rows, kind == 5 ? ffnWidth : d, quantised);
                         ready = true;
                     }
                     switch (kind) {
                     case 0: {
-                        const int which = i / dPanels, panel = i % dPanels;
+                        // A head's panels of q, k and v side by side, so that a stretch holds whole heads.
+                        const int within = i % (3 * headPanels), which = within / headPanels;
+                        const int panel = i / (3 * headPanels) * headPanels + within % headPanels;
                         const Linear &lin = which == 0 ? l->q : which == 1 ? l->k : l->v;
                         float *y = which == 0 ? q.data() : which == 1 ? kNew.data() : vNew.data();
-                        int8Panel(quantised, 0, rows, {&lin.q, &lin.b, y, false}, panel);
+                        productPanel(lin, y, false, panel);
                         const int h = panel / headPanels;
                         if (selfHeads[zs(li) * zs(heads) + zs(h)].fetch_add(1, std::memory_order_acq_rel) + 1 == 3 * headPanels)
                             selfAttend(li, h);
                         break;
                     }
                     case 1:
-                        int8Panel(quantised, 0, rows, {&l->o.q, &l->o.b, x.data(), true}, i);
+                        productPanel(l->o, x.data(), true, i);
                         break;
                     case 2: {
-                        int8Panel(quantised, 0, rows, {&l->cq.q, &l->cq.b, q.data(), false}, i);
+                        productPanel(l->cq, q.data(), false, i);
                         const int h = i / headPanels;
                         if (crossHeads[zs(li) * zs(heads) + zs(h)].fetch_add(1, std::memory_order_acq_rel) + 1 == headPanels)
                             for (int s = 0; s < rows; ++s) {
@@ -206,29 +251,35 @@ bool WhisperModel::decodeStepsInOneJob(std::span<Step> steps) const
                         break;
                     }
                     case 3:
-                        int8Panel(quantised, 0, rows, {&l->co.q, &l->co.b, x.data(), true}, i);
+                        productPanel(l->co, x.data(), true, i);
                         break;
                     case 4: {
-                        int8Panel(quantised, 0, rows, {&l->fc1.q, &l->fc1.b, ffn.data(), false}, i);
+                        productPanel(l->fc1, ffn.data(), false, i);
                         const int c0 = i * kStepPanel, width = std::min(kStepPanel, ffnWidth - c0);
                         for (int s = 0; s < rows; ++s)
                             geluInPlace(ffn.data() + zs(s) * zs(ffnWidth) + zs(c0), zs(width));
                         break;
                     }
                     case 5:
-                        int8Panel(quantised, 0, rows, {&l->fc2.q, &l->fc2.b, x.data(), true}, i);
+                        productPanel(l->fc2, x.data(), true, i);
                         break;
                     default:
-                        int8Panel(quantised, 0, rows, {&m_logits.q, &m_logits.b, logits.data(), false}, i);
+                        productPanel(m_logits, logits.data(), false, i);
                     }
-                }
-                phase.done.fetch_add(end - first, std::memory_order_release);
-            }
+                    ++did;
+            };
+            for (int i; (i = takeFront(phase.stretches[who])) >= 0;)
+                run(i);
+            for (int k = 1; k < owners; ++k)
+                for (int i; (i = takeBack(phase.stretches[(who + k) % owners])) >= 0;)
+                    run(i);
+            if (did > 0)
+                phase.done.fetch_add(did, std::memory_order_release);
             waitFor(phase);
         }
     };
     ThreadPool &threads = pool();
-    threads.parallelFor(threads.threads(), worker);
+    threads.parallelFor(owners, worker);
 
     for (int s = 0; s < rows; ++s) {
         Step &step = steps[zs(s)];
