@@ -143,15 +143,14 @@ int whisper(const std::string &folder, int threads, const char *clipsPath, const
     auto state = model.start(encoded);
     o["cross_kv_s"] = since(t0);
 
-    // Decoder steps on that window: the prompt, then 64 greedy steps (the end
-    // of text never taken, so every run makes the same count).
+    // Decoder steps on that window: the prompt, then 64 steps on a fixed walk
+    // of text tokens, as the peers' steps are timed (a step costs the same
+    // whichever token it takes; choosing one is the engine's work, not the step's).
     constexpr int steps = 64;
     std::vector<float> logits = model.decode(*state, {tok.startOfTranscript, tok.language("en"), tok.transcribe, tok.noTimestamps});
     t0 = Clock::now();
-    for (int s = 0; s < steps; ++s) {
-        const int next = int(std::max_element(logits.begin(), logits.begin() + tok.endOfText) - logits.begin());
-        logits = model.decode(*state, {next});
-    }
+    for (int s = 0; s < steps; ++s)
+        logits = model.decode(*state, {220 + s});
     o["decoder_ms_per_token"] = since(t0) / steps * 1e3;
     o["decoder_bytes"] = double(model.decoderBytesPerStep());
     state.reset();

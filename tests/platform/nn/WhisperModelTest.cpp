@@ -332,21 +332,30 @@ TEST(WhisperEngine, OneJobStepsFollowTheLayerByLayerDecoder)
     // tokens one at a time against the same tokens in one layer-by-layer pass
     // (only the rounding of the int8 rows, or the order of the sums, may
     // differ), and two decodings stepped together against each alone (the
-    // same to the bit). Six threads are more than the four heads.
+    // same to the bit). 300 encoder positions and 70 tokens make attention
+    // of several parts; six threads, more than the four heads, spread them
+    // over the threads, to the same bit as three.
     QTemporaryDir dir;
     TinyWhisperSpec spec;
     spec.width = 64;
     spec.seed = 11;
+    spec.sourcePositions = 300;
     writeTinyWhisper(dir.path().toStdString(), spec);
+    std::vector<int> tokens = {kTwStart, kTwEn, kTwTranscribe};
+    for (int i = 0; i < 66; ++i)
+        tokens.push_back('a' + i % 26);
+    tokens.push_back(kTwTimeBegin + 2);
+    // An int8 row rounded a step apart (1/127 of its largest value) moves logits
+    // of about 10 by up to a percent over the 70 tokens.
     struct Case { WhisperProducts products; int threads; float logits; };
-    for (const Case &c : {Case{WhisperProducts::Int8, 3, 2e-2f}, Case{WhisperProducts::Int8, 6, 2e-2f},
+    std::vector<float> threeThreads, threeThreadsRows;
+    for (const Case &c : {Case{WhisperProducts::Int8, 3, 0.1f}, Case{WhisperProducts::Int8, 6, 0.1f},
                           Case{WhisperProducts::Float, 3, 1e-4f}, Case{WhisperProducts::Float, 6, 1e-4f}}) {
         SCOPED_TRACE(testing::Message() << (c.products == WhisperProducts::Int8 ? "int8" : "float") << ", threads " << c.threads);
         auto model = WhisperModel::openFolder(dir.path().toStdString(), c.products);
         ThreadPool pool(c.threads);
         model->setPool(&pool);
         const auto encoded = model->encode(randomMel(spec, 7).data());
-        const std::vector<int> tokens = {kTwStart, kTwEn, kTwTranscribe, 'a', kTwTimeBegin + 2};
         auto whole = model->start(encoded), single = model->start(encoded);
         std::vector<float> wholeRows, singleRows;
         const auto wholeLogits = model->decode(*whole, tokens, &wholeRows);
@@ -360,6 +369,13 @@ TEST(WhisperEngine, OneJobStepsFollowTheLayerByLayerDecoder)
         EXPECT_LT(maxDiff(singleLogits, wholeLogits), c.logits);
         ASSERT_EQ(singleRows.size(), wholeRows.size());
         EXPECT_LT(maxDiff(singleRows, wholeRows), 2e-3f);
+        if (c.threads == 3) {
+            threeThreads = singleLogits;
+            threeThreadsRows = singleRows;
+        } else {
+            EXPECT_EQ(singleLogits, threeThreads);
+            EXPECT_EQ(singleRows, threeThreadsRows);
+        }
 
         auto other = model->start(model->encode(randomMel(spec, 8).data()));
         auto otherAlone = std::make_unique<WhisperModel::State>(*other), singleAlone = std::make_unique<WhisperModel::State>(*single);

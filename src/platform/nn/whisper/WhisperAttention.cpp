@@ -280,6 +280,58 @@ void attentionHalf(const AttentionInput &in, const std::uint16_t *k, const std::
     pool.parallelFor(in.heads * in.mq, [&](int task) { attentionHalfHead(in, k, v, out, task % in.heads, task / in.heads); });
 }
 
+KeyStretch expShifted(float *r, int n)
+{
+    KeyStretch out;
+    if (n <= 0)
+        return out;
+    if (!detail::rowMaxAvx2(r, n, &out.top))
+        detail::rowMaxPortable(r, n, &out.top);
+    if (!detail::expShiftAvx2(r, n, out.top, &out.sum))
+        detail::expShiftPortable(r, n, out.top, &out.sum);
+    return out;
+}
+
+KeyStretch attentionHalfStretch(const AttentionInput &in, const std::uint16_t *k, const std::uint16_t *v, int h, int i,
+                                int j0, int j1, float *out)
+{
+    const int d = in.d, hd = d / in.heads, mk = in.mk, n = j1 - j0;
+    const float scale = 1.0f / std::sqrt(float(hd));
+    const float *q = in.q + sz(i) * sz(d) + sz(h * hd);
+    const std::uint16_t *keys = k + (sz(h) * sz(mk) + sz(j0)) * sz(hd), *values = v + (sz(h) * sz(mk) + sz(j0)) * sz(hd);
+    static thread_local std::vector<float> scores;
+    scores.resize(sz(n));
+    if (!detail::scoresHalfAvx2(keys, n, hd, q, scale, scores.data()))
+        detail::scoresHalfPortable(keys, n, hd, q, scale, scores.data());
+    const KeyStretch part = expShifted(scores.data(), n);
+    if (keeps(in, h)) {
+        const auto a = sz(std::find(in.keepHeads->begin(), in.keepHeads->end(), h) - in.keepHeads->begin());
+        std::copy_n(scores.data(), n, in.kept->data() + (sz(i) * in.keepHeads->size() + a) * sz(mk) + sz(j0));
+    }
+    if (!detail::weightedHalfAvx2(values, n, hd, scores.data(), out))
+        detail::weightedHalfPortable(values, n, hd, scores.data(), out);
+    return part;
+}
+
+void mergeStretches(const KeyStretch *parts, const float *acc, int count, int hd, float *out, float *scales)
+{
+    float top = parts[0].top;
+    for (int c = 1; c < count; ++c)
+        top = std::max(top, parts[c].top);
+    float sum = 0;
+    for (int c = 0; c < count; ++c)
+        sum += parts[c].sum * std::exp(parts[c].top - top);
+    if (hd > 0)
+        std::fill_n(out, hd, 0.0f);
+    for (int c = 0; c < count; ++c) {
+        const float f = std::exp(parts[c].top - top) / sum;
+        if (scales)
+            scales[c] = f;
+        for (int j = 0; j < hd; ++j)
+            out[j] += f * acc[sz(c) * sz(hd) + sz(j)];
+    }
+}
+
 void attentionHalfHead(const AttentionInput &in, const std::uint16_t *k, const std::uint16_t *v, float *out, int h, int i)
 {
     const int d = in.d, hd = d / in.heads, mk = in.mk;

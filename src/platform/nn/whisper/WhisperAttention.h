@@ -33,6 +33,24 @@ void attentionHalf(const AttentionInput &in, const std::uint16_t *k, const std::
 void attentionHalfHead(const AttentionInput &in, const std::uint16_t *k, const std::uint16_t *v, float *out, int h, int i);
 void prepareKept(const AttentionInput &in);
 
+// Attention split by keys: head h of query i over the keys [j0, j1) alone.
+// out (a head wide) = Σ e^(s_j − top) · v_j, with top the largest score and
+// sum = Σ e^(s_j − top); where in.kept keeps h, its row gets the e^(s_j − top)
+// at [j0, j1). mergeStretches makes the head's output of such parts.
+struct KeyStretch
+{
+    float top = 0, sum = 0;
+};
+KeyStretch attentionHalfStretch(const AttentionInput &in, const std::uint16_t *k, const std::uint16_t *v, int h, int i,
+                                int j0, int j1, float *out);
+// out (hd wide) = the softmax-weighted sum of `count` parts (part c's
+// unnormalised sum at acc + c · hd); returns the factor of each part's
+// exponentials (e^(top_c − top) / sum) in scales, for its kept rows.
+void mergeStretches(const KeyStretch *parts, const float *acc, int count, int hd, float *out, float *scales = nullptr);
+
+// r[0..n) = e^(r − top), top their largest; returns top and the sum.
+KeyStretch expShifted(float *r, int n);
+
 // r[0..n) = softmax(r) in place (the vector exponential where the processor has it).
 void softmaxInPlace(float *r, int n);
 

@@ -33,9 +33,42 @@ namespace {
 
 constexpr int kStepPanel = 16;   // outputs of an item (an int8 panel, or 16 float rows)
 constexpr int kMaxStepRows = 8;  // decodings stepped together at most
-constexpr int kPhasesPerLayer = 6;
-
 std::size_t zs(long v) { return std::size_t(v); }
+
+constexpr int kSelfPartKeys = 64;   // keys of a part of self-attention
+constexpr int kCrossPartKeys = 256; // and of cross-attention
+
+enum class Kind { Qkv, SelfAttend, Out, CrossQuery, CrossAttend, CrossOut, Fc1, Fc2, Logits };
+
+// A part of attention: head `head` of step `step`'s token over keys [j0, j1).
+struct Part
+{
+    int step = 0, head = 0, j0 = 0, j1 = 0;
+};
+// Every (step, head)'s parts in order: e = step × heads + head has
+// list[first[e]] … list[first[e + 1] − 1].
+struct Parts
+{
+    std::vector<Part> list;
+    std::vector<int> first;
+};
+
+template <class Keys>
+Parts partsOf(std::span<WhisperModel::Step> steps, int heads, int partKeys, Keys keys)
+{
+    Parts parts;
+    for (int s = 0; s < int(steps.size()); ++s) {
+        const int n = keys(steps[zs(s)]);
+        for (int h = 0; h < heads; ++h) {
+            parts.first.push_back(int(parts.list.size()));
+            for (int j0 = 0; j0 < n; j0 += partKeys)
+                parts.list.push_back({s, h, j0, std::min(n, j0 + partKeys)});
+        }
+    }
+    parts.first.push_back(int(parts.list.size()));
+    return parts;
+}
+
 
 void normRows(const float *x, int m, int d, const std::vector<float> &g, const std::vector<float> &b, float *y)
 {
@@ -142,13 +175,36 @@ bool WhisperModel::decodeStepsInOneJob(std::span<Step> steps) const
             prepareKept(in);
         }
 
-    const int phaseCount = layers * kPhasesPerLayer + 1, owners = pool().threads();
+    // Attention runs in parts of a fixed number of keys, merged afterwards,
+    // so that its sums do not hang on the threads or on the steps stepped
+    // together. With fewer heads than threads, the parts are a phase of their
+    // own spread over the threads (merged by each thread as it starts on the
+    // output projection); otherwise the thread that finishes a head's last
+    // query panel works through the head's parts there and then.
+    const int owners = pool().threads();
+    const bool split = heads < owners;
+    const Parts selfParts = partsOf(steps, heads, kSelfPartKeys, [](const Step &step) { return step.state->length + 1; });
+    const Parts crossParts = partsOf(steps, heads, kCrossPartKeys, [t](const Step &) { return t; });
+    const int selfCount = int(selfParts.list.size()), crossCount = int(crossParts.list.size());
+    std::vector<Kind> plan;
+    for (int li = 0; li < layers; ++li)
+        for (Kind k : {Kind::Qkv, Kind::SelfAttend, Kind::Out, Kind::CrossQuery, Kind::CrossAttend, Kind::CrossOut, Kind::Fc1, Kind::Fc2})
+            if (split || (k != Kind::SelfAttend && k != Kind::CrossAttend))
+                plan.push_back(k);
+    plan.push_back(Kind::Logits);
+    const int phaseCount = int(plan.size()), perLayer = (phaseCount - 1) / layers;
     const auto phases = std::make_unique<Phase[]>(zs(phaseCount));
     const auto stretches = std::make_unique<Stretch[]>(zs(phaseCount) * zs(owners));
     for (int p = 0; p < phaseCount; ++p) {
-        const int kind = p == phaseCount - 1 ? kPhasesPerLayer : p % kPhasesPerLayer;
         Phase &phase = phases[zs(p)];
-        phase.items = kind == 0 ? 3 * dPanels : kind == 4 ? ffnPanels : kind == kPhasesPerLayer ? vocabPanels : dPanels;
+        switch (plan[zs(p)]) {
+        case Kind::Qkv: phase.items = 3 * dPanels; break;
+        case Kind::SelfAttend: phase.items = selfCount; break;
+        case Kind::CrossAttend: phase.items = crossCount; break;
+        case Kind::Fc1: phase.items = ffnPanels; break;
+        case Kind::Logits: phase.items = vocabPanels; break;
+        default: phase.items = dPanels;
+        }
         phase.stretches = stretches.get() + zs(p) * zs(owners);
         for (int o = 0; o < owners; ++o) {
             const std::uint64_t begin = std::uint64_t(phase.items) * std::uint64_t(o) / std::uint64_t(owners);
@@ -163,33 +219,74 @@ bool WhisperModel::decodeStepsInOneJob(std::span<Step> steps) const
         selfHeads[zs(i)].store(0, std::memory_order_relaxed);
         crossHeads[zs(i)].store(0, std::memory_order_relaxed);
     }
+    // Each part's top and sum, and its head-wide unnormalised output; the
+    // self-attention's reused layer after layer, the cross-attention's per layer.
+    std::vector<KeyStretch> selfTops(zs(selfCount)), crossTops(zs(layers) * zs(crossCount));
+    std::vector<float> selfSums(selfTops.size() * zs(hd)), crossSums(crossTops.size() * zs(hd));
     const Kernels &kern = kernels();
     const float scale = 1.0f / std::sqrt(float(hd));
 
-    // Head h of every step's new token over its self-attention cache.
-    const auto selfAttend = [&](int li, int h) {
-        std::vector<float> scores;
+    // The new token's keys (or values) of one panel of columns into every step's cache.
+    const auto cacheColumns = [&](int li, const std::vector<float> &from, bool values, int c0) {
         for (int s = 0; s < rows; ++s) {
             State &state = *steps[zs(s)].state;
-            const int length = state.length;
-            float *kc = state.selfK[zs(li)].data(), *vc = state.selfV[zs(li)].data();
-            const std::size_t at = zs(s) * zs(d) + zs(h * hd);
-            std::copy_n(kNew.data() + at, hd, kc + zs(length) * zs(d) + zs(h * hd));
-            std::copy_n(vNew.data() + at, hd, vc + zs(length) * zs(d) + zs(h * hd));
-            scores.resize(zs(length) + 1);
-            for (int j = 0; j <= length; ++j)
-                scores[zs(j)] = scale * kern.dot(q.data() + at, kc + zs(j) * zs(d) + zs(h * hd), hd);
-            softmaxInPlace(scores.data(), length + 1);
-            float *out = att.data() + at;
-            std::fill_n(out, hd, 0.0f);
-            for (int j = 0; j <= length; ++j)
-                kern.axpy(scores[zs(j)], vc + zs(j) * zs(d) + zs(h * hd), out, hd);
+            float *cache = (values ? state.selfV : state.selfK)[zs(li)].data();
+            std::copy_n(from.data() + zs(s) * zs(d) + zs(c0), kStepPanel, cache + zs(state.length) * zs(d) + zs(c0));
+        }
+    };
+    // Self-attention part i (of its step's new token over its cache).
+    const auto selfPart = [&](int li, int i) {
+        static thread_local std::vector<float> scores;
+        const Part &part = selfParts.list[zs(i)];
+        const State &state = *steps[zs(part.step)].state;
+        const float *kc = state.selfK[zs(li)].data() + zs(part.head * hd), *vc = state.selfV[zs(li)].data() + zs(part.head * hd);
+        const float *query = q.data() + zs(part.step) * zs(d) + zs(part.head * hd);
+        float *out = selfSums.data() + zs(i) * zs(hd);
+        scores.resize(zs(part.j1 - part.j0));
+        for (int j = part.j0; j < part.j1; ++j)
+            scores[zs(j - part.j0)] = scale * kern.dot(query, kc + zs(j) * zs(d), hd);
+        selfTops[zs(i)] = expShifted(scores.data(), part.j1 - part.j0);
+        std::fill_n(out, hd, 0.0f);
+        for (int j = part.j0; j < part.j1; ++j)
+            kern.axpy(scores[zs(j - part.j0)], vc + zs(j) * zs(d), out, hd);
+    };
+    // Cross-attention part i of layer li.
+    const auto crossPart = [&](int li, int i) {
+        const Part &part = crossParts.list[zs(i)];
+        const State &state = *steps[zs(part.step)].state;
+        const std::size_t at = zs(li) * zs(crossCount) + zs(i);
+        crossTops[at] = attentionHalfStretch(cross[zs(part.step) * zs(layers) + zs(li)], state.crossK[zs(li)]->data(),
+                                             state.crossV[zs(li)]->data(), part.head, 0, part.j0, part.j1, crossSums.data() + at * zs(hd));
+    };
+    // Head e % heads of step e / heads merged from its parts into out (rows × d).
+    const auto mergeHead = [&](const Parts &parts, const KeyStretch *tops, const float *sums, int e, float *out, float *scales = nullptr) {
+        const int first = parts.first[zs(e)], count = parts.first[zs(e) + 1] - first;
+        mergeStretches(tops + first, sums + zs(first) * zs(hd), count, hd, out + zs(e / heads) * zs(d) + zs(e % heads) * zs(hd), scales);
+    };
+    // The kept rows of head e's cross-attention in layer li hold each part's
+    // exponentials: scaled to the head's softmax.
+    const auto scaleKept = [&](int li, int e) {
+        const AttentionInput &in = cross[zs(e / heads) * zs(layers) + zs(li)];
+        if (!in.kept || !in.keepHeads)
+            return;
+        const auto kept = std::find(in.keepHeads->begin(), in.keepHeads->end(), e % heads);
+        if (kept == in.keepHeads->end())
+            return;
+        const int first = crossParts.first[zs(e)], count = crossParts.first[zs(e) + 1] - first;
+        static thread_local std::vector<float> scales;
+        scales.resize(zs(count));
+        mergeStretches(crossTops.data() + zs(li) * zs(crossCount) + zs(first), nullptr, count, 0, nullptr, scales.data());
+        float *row = in.kept->data() + zs(kept - in.keepHeads->begin()) * zs(t);
+        for (int c = 0; c < count; ++c) {
+            const Part &part = crossParts.list[zs(first + c)];
+            for (int j = part.j0; j < part.j1; ++j)
+                row[j] *= scales[c];
         }
     };
 
     auto worker = [&](int who) {
         static thread_local Int8Rows quantised;
-        static thread_local std::vector<float> normed;
+        static thread_local std::vector<float> normed, merged;
         const float *in = nullptr; // the phase's rows, on float products
         // Outputs [16 · panel, 16 · panel + 16) of one product for every step.
         const auto productPanel = [&](const Linear &lin, float *y, bool accumulate, int panel) {
@@ -202,71 +299,101 @@ bool WhisperModel::decodeStepsInOneJob(std::span<Step> steps) const
         };
         for (int p = 0; p < phaseCount; ++p) {
             Phase &phase = phases[zs(p)];
-            const bool last = p == phaseCount - 1;
-            const int li = p / kPhasesPerLayer, kind = last ? kPhasesPerLayer : p % kPhasesPerLayer;
-            const Layer *l = last ? nullptr : &m_decoder[zs(li)];
+            const Kind kind = plan[zs(p)];
+            const int li = p / perLayer;
+            const Layer *l = kind == Kind::Logits ? nullptr : &m_decoder[zs(li)];
             bool ready = false;
             int did = 0;
+            // The phase's input rows: the residual normalised, or the outputs of the phase before.
+            const auto prepare = [&] {
+                const Norm *norm = kind == Kind::Logits ? &m_decoderNorm : kind == Kind::Qkv ? &l->attnNorm
+                                 : kind == Kind::CrossQuery ? &l->crossNorm : kind == Kind::Fc1 ? &l->ffnNorm : nullptr;
+                if (norm) {
+                    normed.resize(x.size());
+                    normRows(x.data(), rows, d, norm->g, norm->b, normed.data());
+                    in = normed.data();
+                } else if (kind == Kind::Fc2) {
+                    in = ffn.data();
+                } else if (split && (kind == Kind::Out || kind == Kind::CrossOut)) {
+                    const bool self = kind == Kind::Out;
+                    const std::size_t first = self ? 0 : zs(li) * zs(crossCount);
+                    merged.resize(x.size());
+                    for (int e = 0; e < rows * heads; ++e)
+                        mergeHead(self ? selfParts : crossParts, (self ? selfTops : crossTops).data() + first,
+                                  (self ? selfSums : crossSums).data() + first * zs(hd), e, merged.data());
+                    in = merged.data();
+                } else {
+                    in = att.data();
+                }
+                if (int8 && kind != Kind::SelfAttend && kind != Kind::CrossAttend)
+                    quantizeRows(in, rows, kind == Kind::Fc2 ? ffnWidth : d, quantised);
+            };
             const auto run = [&](int i) {
-                    if (!ready) {
-                        // Every item of the phase before is done: its rows are final.
-                        const Norm *norm = last ? &m_decoderNorm : kind == 0 ? &l->attnNorm : kind == 2 ? &l->crossNorm
-                                                                     : kind == 4 ? &l->ffnNorm : nullptr;
-                        if (norm) {
-                            normed.resize(x.size());
-                            normRows(x.data(), rows, d, norm->g, norm->b, normed.data());
-                            in = normed.data();
-                        } else {
-                            in = kind == 5 ? ffn.data() : att.data();
+                if (!ready) {
+                    // Every item of the phase before is done: its rows are final.
+                    prepare();
+                    ready = true;
+                }
+                switch (kind) {
+                case Kind::Qkv: {
+                    // A head's panels of q, k and v side by side, so that a stretch holds whole heads.
+                    const int within = i % (3 * headPanels), which = within / headPanels;
+                    const int panel = i / (3 * headPanels) * headPanels + within % headPanels;
+                    const Linear &lin = which == 0 ? l->q : which == 1 ? l->k : l->v;
+                    std::vector<float> &y = which == 0 ? q : which == 1 ? kNew : vNew;
+                    productPanel(lin, y.data(), false, panel);
+                    if (which > 0)
+                        cacheColumns(li, y, which == 2, panel * kStepPanel);
+                    const int h = panel / headPanels;
+                    if (!split && selfHeads[zs(li) * zs(heads) + zs(h)].fetch_add(1, std::memory_order_acq_rel) + 1 == 3 * headPanels)
+                        for (int s = 0; s < rows; ++s) {
+                            const int e = s * heads + h;
+                            for (int part = selfParts.first[zs(e)]; part < selfParts.first[zs(e) + 1]; ++part)
+                                selfPart(li, part);
+                            mergeHead(selfParts, selfTops.data(), selfSums.data(), e, att.data());
                         }
-                        if (int8)
-                            quantizeRows(in, rows, kind == 5 ? ffnWidth : d, quantised);
-                        ready = true;
-                    }
-                    switch (kind) {
-                    case 0: {
-                        // A head's panels of q, k and v side by side, so that a stretch holds whole heads.
-                        const int within = i % (3 * headPanels), which = within / headPanels;
-                        const int panel = i / (3 * headPanels) * headPanels + within % headPanels;
-                        const Linear &lin = which == 0 ? l->q : which == 1 ? l->k : l->v;
-                        float *y = which == 0 ? q.data() : which == 1 ? kNew.data() : vNew.data();
-                        productPanel(lin, y, false, panel);
-                        const int h = panel / headPanels;
-                        if (selfHeads[zs(li) * zs(heads) + zs(h)].fetch_add(1, std::memory_order_acq_rel) + 1 == 3 * headPanels)
-                            selfAttend(li, h);
-                        break;
-                    }
-                    case 1:
-                        productPanel(l->o, x.data(), true, i);
-                        break;
-                    case 2: {
-                        productPanel(l->cq, q.data(), false, i);
-                        const int h = i / headPanels;
-                        if (crossHeads[zs(li) * zs(heads) + zs(h)].fetch_add(1, std::memory_order_acq_rel) + 1 == headPanels)
-                            for (int s = 0; s < rows; ++s) {
-                                const State &state = *steps[zs(s)].state;
-                                attentionHalfHead(cross[zs(s) * zs(layers) + zs(li)], state.crossK[zs(li)]->data(),
-                                                  state.crossV[zs(li)]->data(), att.data() + zs(s) * zs(d), h, 0);
-                            }
-                        break;
-                    }
-                    case 3:
-                        productPanel(l->co, x.data(), true, i);
-                        break;
-                    case 4: {
-                        productPanel(l->fc1, ffn.data(), false, i);
-                        const int c0 = i * kStepPanel, width = std::min(kStepPanel, ffnWidth - c0);
-                        for (int s = 0; s < rows; ++s)
-                            geluInPlace(ffn.data() + zs(s) * zs(ffnWidth) + zs(c0), zs(width));
-                        break;
-                    }
-                    case 5:
-                        productPanel(l->fc2, x.data(), true, i);
-                        break;
-                    default:
-                        productPanel(m_logits, logits.data(), false, i);
-                    }
-                    ++did;
+                    break;
+                }
+                case Kind::SelfAttend:
+                    selfPart(li, i);
+                    break;
+                case Kind::Out:
+                    productPanel(l->o, x.data(), true, i);
+                    break;
+                case Kind::CrossQuery: {
+                    productPanel(l->cq, q.data(), false, i);
+                    const int h = i / headPanels;
+                    if (!split && crossHeads[zs(li) * zs(heads) + zs(h)].fetch_add(1, std::memory_order_acq_rel) + 1 == headPanels)
+                        for (int s = 0; s < rows; ++s) {
+                            const int e = s * heads + h;
+                            for (int part = crossParts.first[zs(e)]; part < crossParts.first[zs(e) + 1]; ++part)
+                                crossPart(li, part);
+                            const std::size_t first = zs(li) * zs(crossCount);
+                            mergeHead(crossParts, crossTops.data() + first, crossSums.data() + first * zs(hd), e, att.data());
+                            scaleKept(li, e);
+                        }
+                    break;
+                }
+                case Kind::CrossAttend:
+                    crossPart(li, i);
+                    break;
+                case Kind::CrossOut:
+                    productPanel(l->co, x.data(), true, i);
+                    break;
+                case Kind::Fc1: {
+                    productPanel(l->fc1, ffn.data(), false, i);
+                    const int c0 = i * kStepPanel, width = std::min(kStepPanel, ffnWidth - c0);
+                    for (int s = 0; s < rows; ++s)
+                        geluInPlace(ffn.data() + zs(s) * zs(ffnWidth) + zs(c0), zs(width));
+                    break;
+                }
+                case Kind::Fc2:
+                    productPanel(l->fc2, x.data(), true, i);
+                    break;
+                case Kind::Logits:
+                    productPanel(m_logits, logits.data(), false, i);
+                }
+                ++did;
             };
             for (int i; (i = takeFront(phase.stretches[who])) >= 0;)
                 run(i);
@@ -280,6 +407,10 @@ bool WhisperModel::decodeStepsInOneJob(std::span<Step> steps) const
     };
     ThreadPool &threads = pool();
     threads.parallelFor(owners, worker);
+    if (split)
+        for (int li = 0; li < layers; ++li)
+            for (int e = 0; e < rows * heads; ++e)
+                scaleKept(li, e);
 
     for (int s = 0; s < rows; ++s) {
         Step &step = steps[zs(s)];
