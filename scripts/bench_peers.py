@@ -244,7 +244,7 @@ def legend():
         "  (ours as it runs them: int8 1.25 bytes with their steps and sums, the float form as published; int8 peer 1 byte,",
         "  f32 peer 4 bytes, whisper.cpp f16, GGUF by its file size); of_int8_peak = prefill",
         "  multiply-adds ÷ the int8 peak.",
-        "Decoder per token: ours and whisper.cpp 64 / 16 steps after the prompt on the first 30 s of the ten minutes;",
+        "Decoder per token: ours and whisper.cpp 64 / 16 steps on a fixed walk of text tokens after the prompt, on the first 30 s of the ten minutes;",
         "  CTranslate2 the time of 65 (float32: 17) greedy tokens less that of one, over the tokens made.",
         "Clips: greedy, beam 1, no fallback, time stamps on, the reference's options; the word error rate of every",
         "  engine is scored here by one rule (lower case, letters and digits); ten minutes: whole sentences of two voices.",
