@@ -104,8 +104,9 @@ void ThreadPool::drain()
     }
 }
 
-int ThreadPool::takeFront(std::atomic<std::uint64_t> &stretch)
+int ThreadPool::takeFront(Stretch &s)
 {
+    std::atomic<std::uint64_t> &stretch = s.range;
     std::uint64_t v = stretch.load(std::memory_order_acquire);
     for (;;) {
         const std::uint64_t begin = v >> 32, end = v & 0xffffffffu;
@@ -116,8 +117,9 @@ int ThreadPool::takeFront(std::atomic<std::uint64_t> &stretch)
     }
 }
 
-int ThreadPool::takeBack(std::atomic<std::uint64_t> &stretch)
+int ThreadPool::takeBack(Stretch &s)
 {
+    std::atomic<std::uint64_t> &stretch = s.range;
     std::uint64_t v = stretch.load(std::memory_order_acquire);
     for (;;) {
         const std::uint64_t begin = v >> 32, end = v & 0xffffffffu;

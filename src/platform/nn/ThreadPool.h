@@ -61,11 +61,11 @@ public:
                 f(i);
             return;
         }
-        std::array<std::atomic<std::uint64_t>, kMaxStretches> stretches;
+        std::array<Stretch, kMaxStretches> stretches;
         for (int o = 0; o < owners; ++o) {
             const std::uint64_t begin = std::uint64_t(count) * std::uint64_t(o) / std::uint64_t(owners);
             const std::uint64_t end = std::uint64_t(count) * std::uint64_t(o + 1) / std::uint64_t(owners);
-            stretches[std::size_t(o)].store(begin << 32 | end, std::memory_order_relaxed);
+            stretches[std::size_t(o)].range.store(begin << 32 | end, std::memory_order_relaxed);
         }
         parallelFor(owners, [&](int o) {
             for (int i; (i = takeFront(stretches[std::size_t(o)])) >= 0;)
@@ -79,11 +79,18 @@ public:
     static int physicalCores();
     static ThreadPool &shared();
 
+    // A stretch of items [begin, end), packed as begin << 32 | end, on a cache
+    // line of its own: its owner takes from the front, the others from the back.
+    struct alignas(64) Stretch
+    {
+        std::atomic<std::uint64_t> range{0};
+    };
+    // The item taken, or -1 once the stretch is empty.
+    static int takeFront(Stretch &stretch);
+    static int takeBack(Stretch &stretch);
+
 private:
     static constexpr int kMaxStretches = 64;
-    // A stretch is [begin, end) packed as begin << 32 | end.
-    static int takeFront(std::atomic<std::uint64_t> &stretch);
-    static int takeBack(std::atomic<std::uint64_t> &stretch);
 
     using Fn = void (*)(void *, int);
     void run(int count, Fn fn, void *ctx);

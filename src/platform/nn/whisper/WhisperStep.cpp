@@ -69,7 +69,6 @@ Parts partsOf(std::span<WhisperModel::Step> steps, int heads, int partKeys, Keys
     return parts;
 }
 
-
 void normRows(const float *x, int m, int d, const std::vector<float> &g, const std::vector<float> &b, float *y)
 {
     for (int i = 0; i < m; ++i) {
@@ -88,15 +87,12 @@ void normRows(const float *x, int m, int d, const std::vector<float> &g, const s
 }
 
 // A phase's items are split into one contiguous stretch a thread, each on a
-// cache line of its own: a thread takes its own from the front, then the
-// rest of the others' from their back, and counts what it did as done once.
-// With one shared counter to claim from and one to count on, each a line
-// passed from core to core for every item, the claims cost more than the
-// products of whisper-tiny's narrow layers.
-struct alignas(64) Stretch
-{
-    std::atomic<std::uint64_t> range{0}; // [begin, end) as begin << 32 | end
-};
+// cache line of its own (ThreadPool::Stretch): a thread takes its own from
+// the front, then the rest of the others' from their back, and counts what it
+// did as done once. With one shared counter to claim from and one to count
+// on, each a line passed from core to core for every item, the claims cost
+// more than the products of whisper-tiny's narrow layers.
+using Stretch = ThreadPool::Stretch;
 
 struct Phase
 {
@@ -104,24 +100,6 @@ struct Phase
     int items = 0;
     Stretch *stretches = nullptr; // one a thread
 };
-
-int takeFront(Stretch &s)
-{
-    std::uint64_t v = s.range.load(std::memory_order_relaxed);
-    while ((v >> 32) < (v & 0xffffffffu))
-        if (s.range.compare_exchange_weak(v, v + (std::uint64_t(1) << 32), std::memory_order_relaxed))
-            return int(v >> 32);
-    return -1;
-}
-
-int takeBack(Stretch &s)
-{
-    std::uint64_t v = s.range.load(std::memory_order_relaxed);
-    while ((v >> 32) < (v & 0xffffffffu))
-        if (s.range.compare_exchange_weak(v, v - 1, std::memory_order_relaxed))
-            return int((v & 0xffffffffu) - 1);
-    return -1;
-}
 
 void waitFor(const Phase &p)
 {
@@ -395,10 +373,10 @@ bool WhisperModel::decodeStepsInOneJob(std::span<Step> steps) const
                 }
                 ++did;
             };
-            for (int i; (i = takeFront(phase.stretches[who])) >= 0;)
+            for (int i; (i = ThreadPool::takeFront(phase.stretches[who])) >= 0;)
                 run(i);
             for (int k = 1; k < owners; ++k)
-                for (int i; (i = takeBack(phase.stretches[(who + k) % owners])) >= 0;)
+                for (int i; (i = ThreadPool::takeBack(phase.stretches[(who + k) % owners])) >= 0;)
                     run(i);
             if (did > 0)
                 phase.done.fetch_add(did, std::memory_order_release);
