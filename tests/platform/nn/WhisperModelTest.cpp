@@ -293,37 +293,46 @@ TEST(WhisperEngine, DamagedConfigurationsFailCleanly)
 
 TEST(WhisperEngine, DamagedWeightFilesFailCleanly)
 {
-    TinyFolder folder;
-    const std::string file = folder.path() + "/model.safetensors";
-    QFile f(QString::fromStdString(file));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray valid = f.readAll();
-    f.close();
-    const quint64 headerLength = quint64(quint8(valid[0])) | quint64(quint8(valid[1])) << 8;
-    dunmar::test::Mutator mutator(42);
-    dunmar::test::ReachCount reach;
-    const auto mel = randomMel(folder.spec, 2);
-    for (int i = 0; i < 120; ++i) {
-        // Damage the header (where the reader must hold) most of the time.
-        QByteArray damaged = mutator.chance(70) ? mutator.mutateBytes(valid.left(int(8 + headerLength))) + valid.mid(int(8 + headerLength))
-                                                : mutator.mutateBytes(valid);
-        QFile out(QString::fromStdString(file));
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(damaged);
-        out.close();
-        bool ran = false;
-        try {
-            auto model = WhisperModel::openFolder(folder.path());
-            auto state = model->start(model->encode(mel.data()));
-            const auto logits = model->decode(*state, {kTwStart});
-            EXPECT_EQ(logits.size(), std::size_t(kTwVocab));
-            ran = true;
-        } catch (const Error &) {
+    // The fp16 weights on int8 products, and float32 ones on float products
+    // (where the loader checks every value for an fp16 to hold it as).
+    for (const bool float32 : {false, true}) {
+        SCOPED_TRACE(float32 ? "float32 weights, float products" : "fp16 weights, int8 products");
+        TinyFolder folder;
+        if (float32) {
+            folder.spec.float32 = true;
+            writeTinyWhisper(folder.path(), folder.spec);
         }
-        reach.count(ran);
+        const std::string file = folder.path() + "/model.safetensors";
+        QFile f(QString::fromStdString(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray valid = f.readAll();
+        f.close();
+        const quint64 headerLength = quint64(quint8(valid[0])) | quint64(quint8(valid[1])) << 8;
+        dunmar::test::Mutator mutator(42);
+        dunmar::test::ReachCount reach;
+        const auto mel = randomMel(folder.spec, 2);
+        for (int i = 0; i < 120; ++i) {
+            // Damage the header (where the reader must hold) most of the time.
+            QByteArray damaged = mutator.chance(70) ? mutator.mutateBytes(valid.left(int(8 + headerLength))) + valid.mid(int(8 + headerLength))
+                                                    : mutator.mutateBytes(valid);
+            QFile out(QString::fromStdString(file));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(damaged);
+            out.close();
+            bool ran = false;
+            try {
+                auto model = WhisperModel::openFolder(folder.path(), float32 ? WhisperProducts::Float : WhisperProducts::Int8);
+                auto state = model->start(model->encode(mel.data()));
+                const auto logits = model->decode(*state, {kTwStart});
+                EXPECT_EQ(logits.size(), std::size_t(kTwVocab));
+                ran = true;
+            } catch (const Error &) {
+            }
+            reach.count(ran);
+        }
+        EXPECT_GE(reach.reached, 10);
+        EXPECT_LT(reach.reached, 120);
     }
-    EXPECT_GE(reach.reached, 10);
-    EXPECT_LT(reach.reached, 120);
 }
 
 TEST(WhisperEngine, OneJobStepsFollowTheLayerByLayerDecoder)

@@ -1,12 +1,13 @@
 // A decoder step of one token per decoding as one job on the pool. Each
-// layer is six phases, each a list of items the threads claim, a few at a
-// time, from one counter: the self-attention projections (panels of 16
-// outputs of q, k and v), the output projection, the cross-attention query,
-// its output projection, fc1 and fc2; then the logits. A thread starts on a
-// phase once every item of the one before is done, normalising (and, on int8
-// products, quantising) its own copy of the rows first (a few thousand values). Attention needs no phase of
-// its own: the thread that finishes the last panel of a head's q, k and v
-// (or of its cross-attention query) attends with that head there and then.
+// layer is six phases, each a list of items the threads share out: the
+// self-attention projections (panels of 16 outputs of q, k and v), the output
+// projection, the cross-attention query, its output projection, fc1 and fc2;
+// then the logits. A thread starts on a phase once every item of the one
+// before is done, normalising (and, on int8 products, quantising) its own
+// copy of the rows first (a few thousand values). Attention is worked out by
+// the thread that finishes the last panel of a head's q, k and v (or of its
+// cross-attention query), there and then, or, with fewer heads than threads,
+// in two phases more of its own (see below).
 // A thread the system holds up keeps no one waiting unless it holds an item.
 #include "platform/nn/whisper/WhisperModel.h"
 
@@ -33,10 +34,10 @@ namespace {
 
 constexpr int kStepPanel = 16;   // outputs of an item (an int8 panel, or 16 float rows)
 constexpr int kMaxStepRows = 8;  // decodings stepped together at most
-std::size_t zs(long v) { return std::size_t(v); }
-
 constexpr int kSelfPartKeys = 64;   // keys of a part of self-attention
 constexpr int kCrossPartKeys = 256; // and of cross-attention
+
+std::size_t zs(long v) { return std::size_t(v); }
 
 enum class Kind { Qkv, SelfAttend, Out, CrossQuery, CrossAttend, CrossOut, Fc1, Fc2, Logits };
 
@@ -237,9 +238,9 @@ bool WhisperModel::decodeStepsInOneJob(std::span<Step> steps) const
                                              state.crossV[zs(li)]->data(), part.head, 0, part.j0, part.j1, crossSums.data() + at * zs(hd));
     };
     // Head e % heads of step e / heads merged from its parts into out (rows × d).
-    const auto mergeHead = [&](const Parts &parts, const KeyStretch *tops, const float *sums, int e, float *out, float *scales = nullptr) {
+    const auto mergeHead = [&](const Parts &parts, const KeyStretch *tops, const float *sums, int e, float *out) {
         const int first = parts.first[zs(e)], count = parts.first[zs(e) + 1] - first;
-        mergeStretches(tops + first, sums + zs(first) * zs(hd), count, hd, out + zs(e / heads) * zs(d) + zs(e % heads) * zs(hd), scales);
+        mergeStretches(tops + first, sums + zs(first) * zs(hd), count, hd, out + zs(e / heads) * zs(d) + zs(e % heads) * zs(hd));
     };
     // The kept rows of head e's cross-attention in layer li hold each part's
     // exponentials: scaled to the head's softmax.
