@@ -106,14 +106,7 @@ bool keeps(const AttentionInput &in, int h)
 // r[0..n) = e^(r − its largest), returning their sum.
 float expRow(float *r, int n)
 {
-    if (n <= 0)
-        return 0.0f;
-    float top = 0, sum = 0;
-    if (!detail::rowMaxAvx2(r, n, &top))
-        detail::rowMaxPortable(r, n, &top);
-    if (!detail::expShiftAvx2(r, n, top, &sum))
-        detail::expShiftPortable(r, n, top, &sum);
-    return sum;
+    return expShifted(r, n).sum;
 }
 
 } // namespace

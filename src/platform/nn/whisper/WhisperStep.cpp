@@ -237,10 +237,13 @@ bool WhisperModel::decodeStepsInOneJob(std::span<Step> steps) const
         crossTops[at] = attentionHalfStretch(cross[zs(part.step) * zs(layers) + zs(li)], state.crossK[zs(li)]->data(),
                                              state.crossV[zs(li)]->data(), part.head, 0, part.j0, part.j1, crossSums.data() + at * zs(hd));
     };
-    // Head e % heads of step e / heads merged from its parts into out (rows × d).
-    const auto mergeHead = [&](const Parts &parts, const KeyStretch *tops, const float *sums, int e, float *out) {
-        const int first = parts.first[zs(e)], count = parts.first[zs(e) + 1] - first;
-        mergeStretches(tops + first, sums + zs(first) * zs(hd), count, hd, out + zs(e / heads) * zs(d) + zs(e % heads) * zs(hd));
+    // Head e % heads of step e / heads merged from its parts (self- or
+    // cross-attention of layer li) into out (rows × d).
+    const auto mergeHead = [&](bool self, int li, int e, float *out) {
+        const Parts &parts = self ? selfParts : crossParts;
+        const std::size_t first = (self ? 0 : zs(li) * zs(crossCount)) + zs(parts.first[zs(e)]);
+        mergeStretches((self ? selfTops : crossTops).data() + first, (self ? selfSums : crossSums).data() + first * zs(hd),
+                       parts.first[zs(e) + 1] - parts.first[zs(e)], hd, out + zs(e / heads) * zs(d) + zs(e % heads) * zs(hd));
     };
     // The kept rows of head e's cross-attention in layer li hold each part's
     // exponentials: scaled to the head's softmax.
@@ -260,6 +263,19 @@ bool WhisperModel::decodeStepsInOneJob(std::span<Step> steps) const
             const Part &part = crossParts.list[zs(first + c)];
             for (int j = part.j0; j < part.j1; ++j)
                 row[j] *= scales[c];
+        }
+    };
+    // Head h of every step, its parts one after another, by the thread that
+    // finished the head's query panels.
+    const auto attendHead = [&](bool self, int li, int h) {
+        const Parts &parts = self ? selfParts : crossParts;
+        for (int s = 0; s < rows; ++s) {
+            const int e = s * heads + h;
+            for (int part = parts.first[zs(e)]; part < parts.first[zs(e) + 1]; ++part)
+                self ? selfPart(li, part) : crossPart(li, part);
+            mergeHead(self, li, e, att.data());
+            if (!self)
+                scaleKept(li, e);
         }
     };
 
@@ -295,11 +311,9 @@ bool WhisperModel::decodeStepsInOneJob(std::span<Step> steps) const
                     in = ffn.data();
                 } else if (split && (kind == Kind::Out || kind == Kind::CrossOut)) {
                     const bool self = kind == Kind::Out;
-                    const std::size_t first = self ? 0 : zs(li) * zs(crossCount);
                     merged.resize(x.size());
                     for (int e = 0; e < rows * heads; ++e)
-                        mergeHead(self ? selfParts : crossParts, (self ? selfTops : crossTops).data() + first,
-                                  (self ? selfSums : crossSums).data() + first * zs(hd), e, merged.data());
+                        mergeHead(self, li, e, merged.data());
                     in = merged.data();
                 } else {
                     in = att.data();
@@ -325,12 +339,7 @@ bool WhisperModel::decodeStepsInOneJob(std::span<Step> steps) const
                         cacheColumns(li, y, which == 2, panel * kStepPanel);
                     const int h = panel / headPanels;
                     if (!split && selfHeads[zs(li) * zs(heads) + zs(h)].fetch_add(1, std::memory_order_acq_rel) + 1 == 3 * headPanels)
-                        for (int s = 0; s < rows; ++s) {
-                            const int e = s * heads + h;
-                            for (int part = selfParts.first[zs(e)]; part < selfParts.first[zs(e) + 1]; ++part)
-                                selfPart(li, part);
-                            mergeHead(selfParts, selfTops.data(), selfSums.data(), e, att.data());
-                        }
+                        attendHead(true, li, h);
                     break;
                 }
                 case Kind::SelfAttend:
@@ -343,14 +352,7 @@ bool WhisperModel::decodeStepsInOneJob(std::span<Step> steps) const
                     productPanel(l->cq, q.data(), false, i);
                     const int h = i / headPanels;
                     if (!split && crossHeads[zs(li) * zs(heads) + zs(h)].fetch_add(1, std::memory_order_acq_rel) + 1 == headPanels)
-                        for (int s = 0; s < rows; ++s) {
-                            const int e = s * heads + h;
-                            for (int part = crossParts.first[zs(e)]; part < crossParts.first[zs(e) + 1]; ++part)
-                                crossPart(li, part);
-                            const std::size_t first = zs(li) * zs(crossCount);
-                            mergeHead(crossParts, crossTops.data() + first, crossSums.data() + first * zs(hd), e, att.data());
-                            scaleKept(li, e);
-                        }
+                        attendHead(false, li, h);
                     break;
                 }
                 case Kind::CrossAttend:
