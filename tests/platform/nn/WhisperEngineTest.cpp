@@ -86,6 +86,15 @@ TEST(WhisperDecoding, VoiceActivityCutsInThePause)
     append(twoTurns, tone(1.0, 0.1));
     std::vector<float> leadingSilence(32000, 0.0f);
     append(leadingSilence, tone(0.5, 0.1));
+    // 2.0–2.6 s quiet (frames 20–25), then a later pause of `gap` seconds from 3.4 s.
+    const auto threeTurns = [](double gap) {
+        std::vector<float> s = tone(2.0, 0.1);
+        append(s, std::vector<float>(9600, 0.0f));
+        append(s, tone(0.8, 0.1));
+        append(s, std::vector<float>(std::size_t(gap * 16000), 0.0f));
+        append(s, tone(1.0, 0.1));
+        return s;
+    };
     const std::vector<Case> cases{
         // The pause is frames 10–14; its middle is 1.25 s.
         {"two turns", twoTurns, 32000, {{0, 20000}, {20000, 40000}}},
@@ -94,6 +103,11 @@ TEST(WhisperDecoding, VoiceActivityCutsInThePause)
         // 0–2 s is quiet: the cut falls in the middle of the later half (1.5 s), and the
         // stretch before it, without speech, is left out.
         {"speech after silence", leadingSilence, 32000, {{24000, 40000}}},
+        // Both pauses lie in the later half of 4 s; the last one of 0.3 s or more
+        // (frames 34–36, middle 3.55 s) wins over the longer one before it.
+        {"last parting pause", threeTurns(0.3), 64000, {{0, 56800}, {56800, 75200}}},
+        // A gap of one frame parts no turns: the longest pause (middle 2.3 s) is cut.
+        {"a word gap", threeTurns(0.1), 64000, {{0, 36800}, {36800, 72000}}},
     };
     EnergyVoiceActivity vad;
     for (const auto &c : cases)

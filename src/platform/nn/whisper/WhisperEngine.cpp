@@ -144,23 +144,30 @@ std::vector<std::pair<std::size_t, std::size_t>> EnergyVoiceActivity::chunks(con
     while (begin < count) {
         std::size_t end = std::min(count, begin + maxSamples);
         if (end < count) {
-            // The longest pause in the later half of the stretch; cut in its middle.
-            std::size_t bestLen = 0, bestMid = end;
-            std::size_t runStart = 0, run = 0;
-            for (std::size_t f = frameOf(begin + maxSamples / 2); f < frameOf(end); ++f) {
-                if (!voice[f]) {
-                    if (run++ == 0)
-                        runStart = f;
-                    if (run > bestLen) {
-                        bestLen = run;
-                        bestMid = (runStart * step + (f + 1) * step) / 2;
-                    }
-                } else {
-                    run = 0;
+            // In the later half of the stretch: the last pause long enough to
+            // part turns, else the longest; cut in its middle.
+            const std::size_t parting = std::max<std::size_t>(1, std::size_t(std::lround(partingPauseSeconds / frameSeconds)));
+            std::size_t longest = 0, longestMid = end, lastParting = end;
+            const std::size_t first = frameOf(begin + maxSamples / 2), last = frameOf(end);
+            for (std::size_t f = first; f < last;) {
+                if (voice[f]) {
+                    ++f;
+                    continue;
                 }
+                const std::size_t runStart = f;
+                while (f < last && !voice[f])
+                    ++f;
+                const std::size_t run = f - runStart, mid = (runStart * step + f * step) / 2;
+                if (run > longest) {
+                    longest = run;
+                    longestMid = mid;
+                }
+                if (run >= parting)
+                    lastParting = mid;
             }
-            if (bestLen > 0 && bestMid > begin && bestMid < end)
-                end = bestMid;
+            const std::size_t cut = lastParting != end ? lastParting : longestMid;
+            if (longest > 0 && cut > begin && cut < end)
+                end = cut;
         }
         if (hasVoice(begin, end))
             out.emplace_back(begin, end);

@@ -53,11 +53,14 @@ struct EnergyVoiceActivity
     double frameSeconds = 0.1;
     double frameOverlap = 0;
     float threshold = 0.004f;
+    double partingPauseSeconds = 0.2;
 
     std::vector<bool> activity(const float *samples, std::size_t count) const;
-    // Stretches of at most maxSamples, cut in the middle of the longest pause
-    // in the later half of each stretch (or at the limit when there is none);
-    // stretches without speech are left out. Pairs of [begin, end) samples.
+    // Stretches of at most maxSamples, each cut in the middle of the last
+    // pause of partingPauseSeconds or more in its later half, else of the
+    // longest pause there, else at the limit; the later the cut, the fewer
+    // windows to encode. Stretches without speech are left out. Pairs of
+    // [begin, end) samples.
     std::vector<std::pair<std::size_t, std::size_t>> chunks(const float *samples, std::size_t count, std::size_t maxSamples) const;
 };
 
