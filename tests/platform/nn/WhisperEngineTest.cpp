@@ -103,7 +103,7 @@ TEST(WhisperDecoding, VoiceActivityCutsInThePause)
         // 0–2 s is quiet: the cut falls in the middle of the later half (1.5 s), and the
         // stretch before it, without speech, is left out.
         {"speech after silence", leadingSilence, 32000, {{24000, 40000}}},
-        // Both pauses lie in the later half of 4 s; the last one of 0.3 s or more
+        // Both pauses lie in the later half of 4 s; the last one of 0.2 s or more
         // (frames 34–36, middle 3.55 s) wins over the longer one before it.
         {"last parting pause", threeTurns(0.3), 64000, {{0, 56800}, {56800, 75200}}},
         // A gap of one frame parts no turns: the longest pause (middle 2.3 s) is cut.
