@@ -362,13 +362,16 @@ def run(work, driver, results):
     log("done")
 
     # The limits of the run: the best of its rounds at each thread count.
-    limit = {t: {k: max(p[k] for p in peaks[t]) for k in ("read_GBps", "float_Gflops", "int8_GMACs")} for t in threads_all}
+    limit = {t: {k: max(p.get(k, 0) for p in peaks[t]) for k in ("read_GBps", "float_Gflops", "int8_GMACs", "int8_tile_GMACs")}
+             for t in threads_all}
     benchmarks, printed = [], []
     printed.append("Limits of this run (best of %d rounds; cores pinned with taskset, %s):" % (
         rounds, ", ".join("%d threads on %s" % (t, cores(t, total)) for t in threads_all)))
     for t in threads_all:
-        printed.append("  %2d threads: read %.1f GB/s, float %.0f Gflop/s (FMA), int8 %.0f GMAC/s (vpmaddubsw)" % (
-            t, limit[t]["read_GBps"], limit[t]["float_Gflops"], limit[t]["int8_GMACs"]))
+        printed.append("  %2d threads: read %.1f GB/s, float %.0f Gflop/s (FMA), int8 %.0f GMAC/s (vpmaddubsw); "
+                       "our int8 tile in the first-level cache %.0f GMAC/s (%.0f %% of the int8 peak)" % (
+            t, limit[t]["read_GBps"], limit[t]["float_Gflops"], limit[t]["int8_GMACs"], limit[t]["int8_tile_GMACs"],
+            100 * limit[t]["int8_tile_GMACs"] / limit[t]["int8_GMACs"] if limit[t]["int8_GMACs"] else 0))
 
     def row(table, name, seconds, counters):
         benchmarks.append({"name": name, "run_name": name, "run_type": "iteration", "iterations": rounds,

@@ -3,7 +3,8 @@
 // the peers' runs on the same cores.
 //
 //   dunmar_peer_driver peaks <threads>
-//       read bandwidth, float (FMA) and int8 (vpmaddubsw) peaks on <threads> threads
+//       read bandwidth, float (FMA) and int8 (vpmaddubsw) peaks on <threads> threads,
+//       and the speech engine's own int8 tile on data in the first-level cache
 //   dunmar_peer_driver ten-minutes <out.wav> <out.txt>
 //       ten minutes of two espeak-ng voices (bench/speech TenMinutes) and what is said
 //   dunmar_peer_driver whisper <model folder> <threads> <clips.tsv> <decode window.wav> [<ten-minute.wav>]
@@ -19,6 +20,7 @@
 #include "platform/nn/Model.h"
 #include "platform/nn/Spectrum.h"
 #include "platform/nn/ThreadPool.h"
+#include "platform/nn/whisper/Int8Matmul.h"
 #include "platform/nn/whisper/WhisperEngine.h"
 
 #include <QJsonArray>
@@ -92,6 +94,34 @@ int peaks(int threads)
         const auto t0 = Clock::now();
         pool.parallelFor(threads, [&](int i) { keep[std::size_t(i)] = bench::int8Loop(rounds); });
         o["int8_GMACs"] = double(rounds) * bench::kMacsPerInt8Round * threads / since(t0) / 1e9;
+    }
+    {
+        // The int8 tile the products use, 4 rows × 16 outputs × 1024 inputs a
+        // call, each thread on its own 20 KB: what the kernel does with no wait
+        // on memory.
+        constexpr int steps = 256, calls = 400'000;
+        const int blocks = steps / kInt8BlockSteps;
+        const detail::Int8Forms &forms = detail::int8Forms();
+        const auto t0 = Clock::now();
+        pool.parallelFor(threads, [&](int i) {
+            std::mt19937 random{std::uint32_t(i)};
+            std::vector<std::int8_t> panel(std::size_t(steps) * 64);
+            std::vector<std::uint8_t> x(std::size_t(4 * steps) * 4);
+            std::vector<std::int32_t> offset(std::size_t(blocks) * 16, 0);
+            std::vector<float> sx(std::size_t(4 * blocks), 1e-3f), ws(std::size_t(blocks) * 16, 1e-3f), c(4 * 16);
+            for (auto &w : panel)
+                w = std::int8_t(int(random() % 127) - 63);
+            for (auto &v : x)
+                v = std::uint8_t(1 + random() % 255);
+            for (int s = 0; s < steps; ++s)
+                for (int j = 0; j < 64; ++j)
+                    offset[std::size_t(s / kInt8BlockSteps) * 16 + std::size_t(j / 4)] += 128 * panel[std::size_t(s) * 64 + std::size_t(j)];
+            for (int k = 0; k < calls; ++k)
+                forms.tile(steps, x.data(), std::size_t(steps) * 4, sx.data(), std::size_t(blocks), 4, panel.data(), offset.data(), ws.data(),
+                           c.data(), 16, false);
+        });
+        o["int8_tile_GMACs"] = double(calls) * steps * 4 * 16 * 4 * threads / since(t0) / 1e9;
+        o["int8_tile_forms"] = QString::fromLatin1(forms.name);
     }
     print(o);
     return 0;
