@@ -62,34 +62,45 @@ public:
             return;
         }
         std::array<Stretch, kMaxStretches> stretches;
-        for (int o = 0; o < owners; ++o) {
-            const std::uint64_t begin = std::uint64_t(count) * std::uint64_t(o) / std::uint64_t(owners);
-            const std::uint64_t end = std::uint64_t(count) * std::uint64_t(o + 1) / std::uint64_t(owners);
-            stretches[std::size_t(o)].range.store(begin << 32 | end, std::memory_order_relaxed);
-        }
-        parallelFor(owners, [&](int o) {
-            for (int i; (i = takeFront(stretches[std::size_t(o)])) >= 0;)
-                f(i);
-            for (int k = 1; k < owners; ++k)
-                for (int i; (i = takeBack(stretches[std::size_t((o + k) % owners)])) >= 0;)
-                    f(i);
-        });
+        shareOut(stretches.data(), owners, count);
+        parallelFor(owners, [&](int o) { workThrough(stretches.data(), owners, o, f); });
     }
 
     static int physicalCores();
     static ThreadPool &shared();
 
     // A stretch of items [begin, end), packed as begin << 32 | end, on a cache
-    // line of its own: its owner takes from the front, the others from the back.
+    // line of its own: its owner takes from the front, the others from the
+    // back (shareOut, workThrough).
     struct alignas(64) Stretch
     {
         std::atomic<std::uint64_t> range{0};
     };
+    // Items [0, count) split into `owners` contiguous stretches, in order.
+    static void shareOut(Stretch *stretches, int owners, int count)
+    {
+        for (int o = 0; o < owners; ++o) {
+            const std::uint64_t begin = std::uint64_t(count) * std::uint64_t(o) / std::uint64_t(owners);
+            const std::uint64_t end = std::uint64_t(count) * std::uint64_t(o + 1) / std::uint64_t(owners);
+            stretches[o].range.store(begin << 32 | end, std::memory_order_relaxed);
+        }
+    }
+    // Owner `who`'s stretch from the front, then what is left of the others'
+    // from their back: f(i) for each item taken.
+    template <class F>
+    static void workThrough(Stretch *stretches, int owners, int who, F &&f)
+    {
+        for (int i; (i = takeFront(stretches[who])) >= 0;)
+            f(i);
+        for (int k = 1; k < owners; ++k)
+            for (int i; (i = takeBack(stretches[(who + k) % owners])) >= 0;)
+                f(i);
+    }
+
+private:
     // The item taken, or -1 once the stretch is empty.
     static int takeFront(Stretch &stretch);
     static int takeBack(Stretch &stretch);
-
-private:
     static constexpr int kMaxStretches = 64;
 
     using Fn = void (*)(void *, int);

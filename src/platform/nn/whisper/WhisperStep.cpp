@@ -185,11 +185,7 @@ bool WhisperModel::decodeStepsInOneJob(std::span<Step> steps) const
         default: phase.items = dPanels;
         }
         phase.stretches = stretches.get() + zs(p) * zs(owners);
-        for (int o = 0; o < owners; ++o) {
-            const std::uint64_t begin = std::uint64_t(phase.items) * std::uint64_t(o) / std::uint64_t(owners);
-            const std::uint64_t end = std::uint64_t(phase.items) * std::uint64_t(o + 1) / std::uint64_t(owners);
-            phase.stretches[o].range.store(begin << 32 | end, std::memory_order_relaxed);
-        }
+        ThreadPool::shareOut(phase.stretches, owners, phase.items);
     }
     // Panels finished per (layer, head): of q, k and v; of the cross query.
     const auto selfHeads = std::make_unique<std::atomic<int>[]>(zs(layers) * zs(heads));
@@ -376,11 +372,7 @@ bool WhisperModel::decodeStepsInOneJob(std::span<Step> steps) const
                 }
                 ++did;
             };
-            for (int i; (i = ThreadPool::takeFront(phase.stretches[who])) >= 0;)
-                run(i);
-            for (int k = 1; k < owners; ++k)
-                for (int i; (i = ThreadPool::takeBack(phase.stretches[(who + k) % owners])) >= 0;)
-                    run(i);
+            ThreadPool::workThrough(phase.stretches, owners, who, run);
             if (did > 0)
                 phase.done.fetch_add(did, std::memory_order_release);
             waitFor(phase);
