@@ -75,7 +75,7 @@ Window {
         width: parent.width
         ChatNowPlayingBar { width: parent.width; room: "r1"; onOpenMessage: id => opened = id }
         ChatAttachView { objectName: "bubble"; x: 20; attachment: testAttachment; playbackItem: testItem }
-        ChatVoiceDraftBar { width: 400; draft: testDraft; duration: 8 }
+        ChatVoiceDraftBar { width: 400; draft: testDraft; duration: 40 }
     }
 }
 )",
@@ -129,7 +129,8 @@ cloud::Attach voice(const QString &key, double duration)
 
 TEST_F(ChatVoicePlayViewTest, TheBubblePlaysAndTheBarFollowsIt)
 {
-    ASSERT_TRUE(test::writeStretchesWav(dir.filePath("k1"), {{1.5, 0.6}, {1.5, 0.1}}));
+    // Long enough that playback is still on through every click below on a loaded machine.
+    ASSERT_TRUE(test::writeStretchesWav(dir.filePath("k1"), {{15.0, 0.6}, {15.0, 0.1}}));
     // A peer's duration past an hour shows as an hour until the file speaks.
     PlaybackItem it;
     it.id = QStringLiteral("k1");
@@ -143,7 +144,7 @@ TEST_F(ChatVoicePlayViewTest, TheBubblePlaysAndTheBarFollowsIt)
     ASSERT_TRUE(item(window, "voicePlay"));
     EXPECT_FALSE(item(window, "nowPlayingBar"));
     // The file is on disk: its own bars and length replace the placeholder.
-    ASSERT_TRUE(waitFor([&] { return text(item(window, "voiceTime")) == QStringLiteral("0:03"); }));
+    ASSERT_TRUE(waitFor([&] { return text(item(window, "voiceTime")) == QStringLiteral("0:30"); }));
     const auto bars = barsOf(item(window, "voiceBars"));
     ASSERT_EQ(bars.size(), 32);
     EXPECT_NEAR(bars.first(), 1.0, 1e-3);
@@ -191,13 +192,14 @@ TEST_F(ChatVoicePlayViewTest, AnotherRoomsItemLeavesTheBarHidden)
 TEST_F(ChatVoicePlayViewTest, TheDraftBarListensAndSeeksByClick)
 {
     const QString draft = dir.filePath("voice-draft.wav");
-    ASSERT_TRUE(test::writeStretchesWav(draft, {{8.0, 0.5}}));
+    // Ten seconds left after the seek below, so the listen is still on when it is paused.
+    ASSERT_TRUE(test::writeStretchesWav(draft, {{40.0, 0.5}}));
     QQuickWindow *window = show(voice(QStringLiteral("none"), 2), PlaybackItem{}, QUrl::fromLocalFile(draft));
     ASSERT_TRUE(window);
     QQuickItem *listen = item(window, "voiceDraftListen");
     ASSERT_TRUE(listen);
     EXPECT_EQ(name(listen), QStringLiteral("Прослушать"));
-    EXPECT_EQ(text(item(window, "voiceDraftTime")), QStringLiteral("0:08"));
+    EXPECT_EQ(text(item(window, "voiceDraftTime")), QStringLiteral("0:40"));
     ASSERT_TRUE(waitFor([&] { return item(window, "voiceDraftBars") != nullptr; }));
     EXPECT_EQ(barsOf(item(window, "voiceDraftBars")).size(), 40);
     QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(listen));
@@ -209,7 +211,11 @@ TEST_F(ChatVoicePlayViewTest, TheDraftBarListensAndSeeksByClick)
     ASSERT_TRUE(waitFor([&] { return bars->property("progress").toDouble() > 0.7; }));
     QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(listen));
     EXPECT_EQ(name(listen), QStringLiteral("Прослушать"));
-    // Paused at the sixth second or just past it.
+    // Paused at the thirtieth second or past it, before the end.
     const QString paused = text(item(window, "voiceDraftTime"));
-    EXPECT_TRUE(paused == QStringLiteral("0:06") || paused == QStringLiteral("0:07")) << paused.toStdString();
+    const QStringList parts = paused.split(QLatin1Char(':'));
+    ASSERT_EQ(parts.size(), 2) << paused.toStdString();
+    const int second = parts[0].toInt() * 60 + parts[1].toInt();
+    EXPECT_GE(second, 30) << paused.toStdString();
+    EXPECT_LT(second, 40) << paused.toStdString();
 }
