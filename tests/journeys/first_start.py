@@ -11,6 +11,20 @@ import re
 import dunmar_journey as dj
 
 
+DESKTOP_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "app",
+                            "ru.talvek.dunmar.desktop")
+
+
+def desktop_key(key):
+    with open(DESKTOP_FILE, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("[") and "Desktop Entry" not in line:
+                break
+            if line.startswith(key + "="):
+                return line.split("=", 1)[1].strip()
+    return None
+
+
 def files_under(root):
     return sorted(os.path.relpath(os.path.join(d, f), root) for d, _, fs in os.walk(root) for f in fs)
 
@@ -29,6 +43,12 @@ def journey(s):
             print("diag.log: " + text)
     dj.check(not s.foreign_windows(), "a window of another program is on screen: %r" % s.foreign_windows())
     s.screenshot("first-start")
+    # A dock ties the window to its launcher by the class of WM_CLASS.
+    window = next(w for w in s.windows() if w["pid"] == s.program.pid)
+    wm_class = desktop_key("StartupWMClass")
+    dj.check(wm_class is not None, "the desktop file names no StartupWMClass")
+    dj.check(window["class"][1] == wm_class,
+             "the window's class %r is not the desktop file's StartupWMClass %r" % (window["class"], wm_class))
 
     dj.check(s.stop() == 0, "the program did not end cleanly on SIGTERM")
     kept = files_under(s.home)
