@@ -81,7 +81,7 @@ Flickable {
                         width: parent.width - 16
                         height: parent.height
                         text: find.text
-                        placeholderText: "nick"
+                        placeholderText: qsTranslate("Dunmar", "ник")
                         font.family: Theme.monoFamily
                         font.pixelSize: 16
                         color: Theme.primaryText

@@ -60,6 +60,9 @@ Window {
         // A prefill that breaks the rules is shown with its rule, not searched.
         EXPECT_EQ(test::findItem(content, QStringLiteral("nickFindMessage"))->property("visible").toBool(), true);
         EXPECT_FALSE(test::findItem(content, QStringLiteral("nickFindCard"))->isVisible());
+        // The nickname search's hint is Russian, as every other text of the sheet.
+        EXPECT_EQ(test::findItem(content, QStringLiteral("nickFindField"))->property("placeholderText").toString(),
+                  QStringLiteral("ник"));
         EXPECT_TRUE(test::findItem(content, QStringLiteral("knownAccountsEmpty"))->isVisible());
         EXPECT_EQ(test::findItem(content, QStringLiteral("breakExplanation"))->property("text").toString(),
                   QStringLiteral("Помощник уйдёт за кофе вместе с вами"));

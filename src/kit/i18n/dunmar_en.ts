@@ -2657,7 +2657,7 @@
         <translation>Put a task off twice and it becomes a tradition</translation>
     </message>
     <message>
-        <source>Я считаю галочки. Пока выигрываешь ты</source>
+        <source>Я считаю галочки. Пока выигрываете вы</source>
         <translation>I'm counting ticks. You're winning so far</translation>
     </message>
     <message>
@@ -2681,7 +2681,7 @@
         <translation>My plan for today: be useful and stay out of the way</translation>
     </message>
     <message>
-        <source>Календарь говорит, что ты занят. Я говорю, что ты молодец</source>
+        <source>Календарь говорит, что вы заняты. Я говорю, что вы молодец</source>
         <translation>The calendar says you're busy. I say you're doing great</translation>
     </message>
     <message>
@@ -2689,7 +2689,7 @@
         <translation>A five-minute task is the longest task in the world</translation>
     </message>
     <message>
-        <source>Я не отвлекаю. Я напоминаю, что ты человек</source>
+        <source>Я не отвлекаю. Я напоминаю, что вы человек</source>
         <translation>I'm not distracting you. I'm reminding you that you're human</translation>
     </message>
     <message>
@@ -2697,7 +2697,7 @@
         <translation>A clean desk means everything is in the drawer</translation>
     </message>
     <message>
-        <source>Сделал дело — отметь галочку. Галочке приятно</source>
+        <source>Сделали дело — отметьте галочку. Галочке приятно</source>
         <translation>Done a thing? Tick it off. The tick likes that</translation>
     </message>
     <message>
@@ -2721,7 +2721,7 @@
         <translation>A big task is eaten one bite at a time. Tea helps</translation>
     </message>
     <message>
-        <source>Если ничего не работает — перезагрузи себя перерывом</source>
+        <source>Если ничего не работает — перезагрузитесь перерывом</source>
         <translation>If nothing works, restart yourself with a break</translation>
     </message>
     <message>
@@ -2753,7 +2753,7 @@
         <translation>Productivity is when the coffee and the tasks run out together</translation>
     </message>
     <message>
-        <source>Я записываю все твои победы. Список растёт</source>
+        <source>Я записываю все ваши победы. Список растёт</source>
         <translation>I write down all your wins. The list keeps growing</translation>
     </message>
     <message>
@@ -2761,7 +2761,7 @@
         <translation>The best alarm clock is lunch on schedule</translation>
     </message>
     <message>
-        <source>Напоминать — моя работа. Делать — твоя. Отличная команда</source>
+        <source>Напоминать — моя работа. Делать — ваша. Отличная команда</source>
         <translation>Reminding is my job. Doing is yours. Great team</translation>
     </message>
     <message>
@@ -2769,7 +2769,7 @@
         <translation>It's night. The most important task right now is the pillow</translation>
     </message>
     <message>
-        <source>Я уже в колпаке. Твоя очередь</source>
+        <source>Я уже в колпаке. Ваша очередь</source>
         <translation>I've got my nightcap on. Your turn</translation>
     </message>
     <message>
@@ -2781,7 +2781,7 @@
         <translation>Even deadlines sleep at night</translation>
     </message>
     <message>
-        <source>Иди отдыхать, герой, мир без тебя подождёт до утра</source>
+        <source>Идите отдыхать, герой, мир без вас подождёт до утра</source>
         <translation>Go and rest, hero, the world can wait for you till morning</translation>
     </message>
     <message>
@@ -2793,7 +2793,7 @@
         <translation>At night tasks look bigger than they are</translation>
     </message>
     <message>
-        <source>Звёзды уже вышли. А ты всё ещё тут</source>
+        <source>Звёзды уже вышли. А вы всё ещё тут</source>
         <translation>The stars are out. And you're still here</translation>
     </message>
     <message>
@@ -2801,11 +2801,11 @@
         <translation>Your blanket misses you. I can hear it</translation>
     </message>
     <message>
-        <source>Завтрашний ты скажет спасибо сегодняшнему за сон</source>
+        <source>Завтра вы скажете себе спасибо за сон</source>
         <translation>Tomorrow's you will thank tonight's you for sleeping</translation>
     </message>
     <message>
-        <source>Погаси экран, побереги глаза</source>
+        <source>Погасите экран, поберегите глаза</source>
         <translation>Turn off the screen, spare your eyes</translation>
     </message>
     <message>
@@ -2825,15 +2825,15 @@
         <translation>Good night. I'll keep an eye on the tasks</translation>
     </message>
     <message>
-        <source>Эй, ты чего? Ночь же — кому ты собрался писать?</source>
+        <source>Эй, вы чего? Ночь же — кому вы собрались писать?</source>
         <translation>Hey, what's up? It's night — who are you going to write to?</translation>
     </message>
     <message>
-        <source>Все спят. И тебе пора</source>
+        <source>Все спят. И вам пора</source>
         <translation>Everyone's asleep. Time for you too</translation>
     </message>
     <message>
-        <source>Напишешь утром — так даже вежливее</source>
+        <source>Напишете утром — так даже вежливее</source>
         <translation>Write in the morning — it's even more polite</translation>
     </message>
     <message>
@@ -2841,19 +2841,19 @@
         <translation>Night messages get read in the morning anyway. Bed!</translation>
     </message>
     <message>
-        <source>Тсс… я тут сплю. И тебе советую</source>
+        <source>Тсс… я тут сплю. И вам советую</source>
         <translation>Shh… I'm sleeping here. I suggest you do too</translation>
     </message>
     <message>
-        <source>Спросишь утром? Я уже сонный…</source>
+        <source>Спросите утром? Я уже сонный…</source>
         <translation>Ask in the morning? I'm sleepy already…</translation>
     </message>
     <message>
-        <source>Давай быстренько — и по кроватям</source>
+        <source>Давайте быстренько — и по кроватям</source>
         <translation>Let's be quick — and off to bed</translation>
     </message>
     <message>
-        <source>Ночью я соображаю хуже. Ты, кстати, тоже</source>
+        <source>Ночью я соображаю хуже. Вы, кстати, тоже</source>
         <translation>I think slower at night. So do you, by the way</translation>
     </message>
     <message>
@@ -2869,7 +2869,7 @@
         <translation>Even Bob sleeps at this hour. And Bob is the smartest</translation>
     </message>
     <message>
-        <source>Завтрашний день я посчитаю утром. Иди отдыхай</source>
+        <source>Завтрашний день я посчитаю утром. Идите отдыхать</source>
         <translation>I'll work out tomorrow in the morning. Go and rest</translation>
     </message>
     <message>
@@ -2877,7 +2877,7 @@
         <translation>The best summary at night is eight hours of sleep</translation>
     </message>
     <message>
-        <source>Пусто… Пригласи кого-нибудь!</source>
+        <source>Пусто… Пригласите кого-нибудь!</source>
         <translation>Empty… Invite someone!</translation>
     </message>
     <message>
@@ -2893,15 +2893,15 @@
         <translation>So many chats! We're loved</translation>
     </message>
     <message>
-        <source>Да ты душа компании</source>
+        <source>Да вы душа компании</source>
         <translation>You're the life of the party</translation>
     </message>
     <message>
-        <source>Все ждут тебя</source>
+        <source>Все ждут вас</source>
         <translation>Everyone's waiting for you</translation>
     </message>
     <message>
-        <source>Тебе написали! Ответь</source>
+        <source>Вам написали! Ответьте</source>
         <translation>Someone wrote to you! Reply</translation>
     </message>
     <message>
@@ -2909,7 +2909,7 @@
         <translation>%lld unread. They're waiting!</translation>
     </message>
     <message>
-        <source>Ответь людям, а?</source>
+        <source>Ответьте людям, а?</source>
         <translation>Answer people, will you?</translation>
     </message>
     <message>
@@ -2925,7 +2925,7 @@
         <translation>Working at night? All right, I'm listening</translation>
     </message>
     <message>
-        <source>Тсс… говори тихо, все спят</source>
+        <source>Тсс… говорите тихо, все спят</source>
         <translation>Shh… speak quietly, everyone's asleep</translation>
     </message>
     <message>
@@ -2933,7 +2933,7 @@
         <translation>Listening!</translation>
     </message>
     <message>
-        <source>Я тут. Говори</source>
+        <source>Я тут. Говорите</source>
         <translation>I'm here. Go ahead</translation>
     </message>
     <message>
@@ -4745,6 +4745,10 @@ Open questions:</translation>
     <message>
         <source>Ник</source>
         <translation>Nickname</translation>
+    </message>
+    <message>
+        <source>ник</source>
+        <translation>nick</translation>
     </message>
     <message>
         <source>Сохранить ник</source>
