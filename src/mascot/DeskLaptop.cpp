@@ -27,12 +27,12 @@ std::optional<QString> DeskLaptop::peekLine(int n)
 {
     switch (n) {
     case 4: return QCoreApplication::translate("Dunmar", "Эй!");
-    case 5: return QCoreApplication::translate("Dunmar", "Не мешай");
+    case 5: return QCoreApplication::translate("Dunmar", "Не мешайте");
     case 6: return QCoreApplication::translate("Dunmar", "Ну хватит…");
     default: break;
     }
     if (n >= 7)
-        return QCoreApplication::translate("Dunmar", "Иди работай!");
+        return QCoreApplication::translate("Dunmar", "Идите работать!");
     return std::nullopt;
 }
 

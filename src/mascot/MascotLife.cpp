@@ -416,8 +416,8 @@ void MascotLife::tick()
         m_activeMinutes = 0;
         static const char *const lines[] = {
             "Мы уже полтора часа работаем. Передохнём? Дела подождут",
-            "Отдохни пять минут — задачи никуда не убегут",
-            "Потянись! Я подержу дела",
+            "Отдохните пять минут — задачи никуда не убегут",
+            "Потянитесь! Я подержу дела",
         };
         const QString text = uiText(lines[randomIn(0, 2)]);
         say(text);
@@ -756,10 +756,10 @@ QStringList MascotLife::dayOffLines(bool english)
             QStringLiteral("Monday called. It says it can handle this"),
         };
     return {
-        QStringLiteral("Выходной же! Мы с тобой вообще-то отдыхаем"),
-        QStringLiteral("Работаешь в выходной? Я никому не скажу"),
-        QStringLiteral("Ты что тут делаешь? У нас выходной!"),
-        QStringLiteral("Задачи сегодня отдыхают. Может, и ты?"),
+        QStringLiteral("Выходной же! Мы с вами вообще-то отдыхаем"),
+        QStringLiteral("Работаете в выходной? Я никому не скажу"),
+        QStringLiteral("Вы что тут делаете? У нас выходной!"),
+        QStringLiteral("Задачи сегодня отдыхают. Может, и вы?"),
         QStringLiteral("Я тоже не на смене, между прочим"),
         QStringLiteral("Пять минут — и гулять. Договорились?"),
         QStringLiteral("Понедельник звонил: говорит, справится сам"),
@@ -1029,7 +1029,7 @@ void MascotLife::coffeeRun()
                  return false;
              m_offering = false;
              setScene(m_partner, true);
-             say(uiText("О, сам пришёл! Держи"));
+             say(uiText("О, сами пришли! Держите"));
              return true;
          },
          2200},

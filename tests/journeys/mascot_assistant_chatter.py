@@ -28,8 +28,8 @@ SIDEBAR_LINES = (
 )
 NIGHT = datetime.datetime(2026, 12, 15, 23, 30, tzinfo=datetime.timezone.utc)
 # The page mascot's night lines.
-NIGHT_LINES = ("Спросишь утром? Я уже сонный…", "Давай быстренько — и по кроватям",
-               "Ночью я соображаю хуже. Ты, кстати, тоже", "Один вопрос — и спать. Договорились?")
+NIGHT_LINES = ("Спросите утром? Я уже сонный…", "Давайте быстренько — и по кроватям",
+               "Ночью я соображаю хуже. Вы, кстати, тоже", "Один вопрос — и спать. Договорились?")
 # All the talk dialogues but the countdown (the fifth) used up.
 USED = {"list": [{"int": str(i)} for i in (0, 1, 2, 3, 5, 6, 7)]}
 

@@ -1,7 +1,7 @@
 """The messages mascot's laptop on a Tuesday afternoon (Moscow time), signed in to the
 test back end. Eight clicks on the laptop, each less than 25 s after the last: the
 first folds the lid and it springs open again, the second and third bring two silent
-peeks, then the mascot scolds "Эй!", "Не мешай", "Ну хватит…", "Иди работай!" (the
+peeks, then the mascot scolds "Эй!", "Не мешайте", "Ну хватит…", "Идите работать!" (the
 seventh and the eighth), says "Всё! Ухожу на 5 минут" and walks off with its laptop.
 The desk stays empty; the clock moved on by 300 s, the mascot comes back with its lid
 shut and opens it. The laptop is found by its name, "Не мешать?"; the lid and the base
@@ -22,13 +22,13 @@ import mascot_nudges as mn
 import moving_clock
 
 AFTERNOON = ch.at(3, 16, 15, 0)
-SCOLDING = ("Эй!", "Не мешай", "Ну хватит…", "Иди работай!", "Иди работай!")
+SCOLDING = ("Эй!", "Не мешайте", "Ну хватит…", "Идите работать!", "Идите работать!")
 LEAVE = "Всё! Ухожу на 5 минут"
 CODE = "OTDEL0075"
 TEAM = "Отдел"
 GROUPS = ("Склад", "Закупки", "Отчёты", "Дизайн", "Отпуска", "Встречи", "Поддержка")
 # The remarks on seven rooms with unread messages.
-REMARKS = ("Тебе написали! Ответь", "7 непрочитанных. Ждут!", "Ответь людям, а?")
+REMARKS = ("Вам написали! Ответьте", "7 непрочитанных. Ждут!", "Ответьте людям, а?")
 # The sidebar mascot's lines of the friends dialogues.
 SIDEBAR_FRIENDS = (
     "Зачем?", "Он знает, что ноутбук нажимается?", "Уже нет", "Он же их найдёт",

@@ -51,8 +51,8 @@ TEST(DeskLaptopLines, PeekAndLeaveLinesByCount)
     struct Case { int n; std::optional<QString> line; };
     const Case cases[] = {
         {1, std::nullopt}, {2, std::nullopt}, {3, std::nullopt},
-        {4, QStringLiteral("Эй!")}, {5, QStringLiteral("Не мешай")}, {6, QStringLiteral("Ну хватит…")},
-        {7, QStringLiteral("Иди работай!")}, {8, QStringLiteral("Иди работай!")}, {40, QStringLiteral("Иди работай!")},
+        {4, QStringLiteral("Эй!")}, {5, QStringLiteral("Не мешайте")}, {6, QStringLiteral("Ну хватит…")},
+        {7, QStringLiteral("Идите работать!")}, {8, QStringLiteral("Идите работать!")}, {40, QStringLiteral("Идите работать!")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(DeskLaptop::peekLine(c.n), c.line) << c.n;
@@ -76,9 +76,9 @@ TEST_F(DeskLaptopTest, EightClosesBounceThenPeekThenScoldThenLeaveForFiveMinutes
         {2, 1, false, QStringLiteral("<none>"), 3.3},
         {4.5, -1, false, QStringLiteral("<none>"), 5.8},
         {7, 0, true, QStringLiteral("Эй!"), 8.9},
-        {10, 1, true, QStringLiteral("Не мешай"), 11.9},
+        {10, 1, true, QStringLiteral("Не мешайте"), 11.9},
         {13, -1, true, QStringLiteral("Ну хватит…"), 14.9},
-        {16, 0, true, QStringLiteral("Иди работай!"), 17.9},
+        {16, 0, true, QStringLiteral("Идите работать!"), 17.9},
     };
     int n = 1;
     for (const Close &c : closes) {
@@ -106,7 +106,7 @@ TEST_F(DeskLaptopTest, EightClosesBounceThenPeekThenScoldThenLeaveForFiveMinutes
     at(19);
     laptop.poke(); // 8
     EXPECT_EQ(s().count, 8);
-    EXPECT_EQ(line(), QStringLiteral("Иди работай!"));
+    EXPECT_EQ(line(), QStringLiteral("Идите работать!"));
     EXPECT_TRUE(s().angry);
     at(20.9);
     EXPECT_EQ(line(), QStringLiteral("Всё! Ухожу на 5 минут"));

@@ -1,11 +1,15 @@
 #include "mascot/MascotJokeWriter.h"
 
+#include "mascot/DeskLaptop.h"
+#include "mascot/MascotLife.h"
+
 #include "kit/Formatters.h"
 #include "platform/SettingsSuite.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QTranslator>
 
@@ -76,7 +80,7 @@ TEST_F(JokeWriter, TheBuiltInListsHoldTheirCountsOfDistinctLines)
     }
     EXPECT_EQ(MascotJokeWriter::soloLines().first(), QStringLiteral("Кофе — это не напиток. Это план на день в жидком виде"));
     EXPECT_EQ(MascotJokeWriter::unreadLines(7),
-              (QStringList{"Тебе написали! Ответь", "7 непрочитанных. Ждут!", "Ответь людям, а?"}));
+              (QStringList{"Вам написали! Ответьте", "7 непрочитанных. Ждут!", "Ответьте людям, а?"}));
 }
 
 TEST_F(JokeWriter, DialoguesAlternateTheirSpeakersFromTheGivenFirstOne)
@@ -398,8 +402,8 @@ TEST_F(JokeWriter, EveryBuiltInTextHasItsEnglishForm)
                         + MascotJokeWriter::nightBobLines() + MascotJokeWriter::remarkEmptyLines()
                         + MascotJokeWriter::remarkManyLines() + MascotJokeWriter::listenMorningLines()
                         + MascotJokeWriter::listenNightLines() + MascotJokeWriter::listenDayLines()
-                        + QStringList{MascotJokeWriter::listenLunchLine(), "Тебе написали! Ответь",
-                                      "%lld непрочитанных. Ждут!", "Ответь людям, а?"};
+                        + QStringList{MascotJokeWriter::listenLunchLine(), "Вам написали! Ответьте",
+                                      "%lld непрочитанных. Ждут!", "Ответьте людям, а?"};
     for (const auto &dialogues : {MascotJokeWriter::friendsDialogues(), MascotJokeWriter::bobDialogues()})
         for (const Dialogue &d : dialogues)
             texts += textsOf(d);
@@ -408,4 +412,54 @@ TEST_F(JokeWriter, EveryBuiltInTextHasItsEnglishForm)
         EXPECT_FALSE(english.translate("Dunmar", text.toUtf8().constData()).isEmpty()) << text.toStdString();
     EXPECT_EQ(english.translate("Dunmar", "Я не ленюсь. Я экономлю заряд"), "I'm not lazy. I'm saving my battery");
     EXPECT_EQ(english.translate("Dunmar", "%lld непрочитанных. Ждут!"), "%lld unread. They're waiting!");
+}
+
+// The program says «вы» to the user: no singular pronoun, no singular second-person
+// verb, no singular imperative in a line the mascot says to them. Its dialogues with
+// another mascot are between the two of them and keep «ты».
+TEST(MascotLinesToTheUser, SayVy)
+{
+    static const QRegularExpression singular(
+        QStringLiteral("(?<!\\p{L})(ты|тебе|тебя|тобой|тобою|твой|твоя|твоё|твое|твои|твоего|твоей|твоих|твоим|"
+                       "твоими|твою|иди|говори|отдохни|потянись|погаси|побереги|пригласи|ответь|держи|давай|"
+                       "мешай|отметь|перезагрузи|спи|смотри|слушай|скажи|напиши|подожди)(?!\\p{L})"
+                       "|\\p{L}{2,}(ешь|ёшь|ишь)(ся)?(?!\\p{L})"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const struct {
+        const char *name;
+        QStringList lines;
+    } lists[] = {
+        {"solo", MascotJokeWriter::soloLines()},
+        {"nightSolo", MascotJokeWriter::nightSoloLines()},
+        {"nightMessages", MascotJokeWriter::nightMessagesLines()},
+        {"nightAssistant", MascotJokeWriter::nightAssistantLines()},
+        {"nightBob", MascotJokeWriter::nightBobLines()},
+        {"remarkEmpty", MascotJokeWriter::remarkEmptyLines()},
+        {"remarkMany", MascotJokeWriter::remarkManyLines()},
+        {"unread", MascotJokeWriter::unreadLines(3)},
+        {"afterHours", MascotJokeWriter::afterHoursLines(QStringLiteral("18:00"), false)},
+        {"listenMorning", MascotJokeWriter::listenMorningLines()},
+        {"listenNight", MascotJokeWriter::listenNightLines()},
+        {"listenDay", MascotJokeWriter::listenDayLines()},
+        {"dayOff", MascotLife::dayOffLines(false)},
+        {"laptopPeek", [] {
+             QStringList out;
+             for (int n = 1; n <= 8; ++n)
+                 if (const auto line = DeskLaptop::peekLine(n))
+                     out << *line;
+             return out;
+         }()},
+        {"laptopLeave", {DeskLaptop::leaveLine(300)}},
+    };
+    int checked = 0;
+    for (const auto &list : lists) {
+        ASSERT_FALSE(list.lines.isEmpty()) << list.name;
+        for (const QString &line : list.lines) {
+            const auto m = singular.match(line);
+            EXPECT_FALSE(m.hasMatch()) << list.name << ": «" << line.toStdString() << "» says «"
+                                       << m.captured(0).toStdString() << "»";
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 90);
 }

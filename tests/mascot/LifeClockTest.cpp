@@ -94,8 +94,8 @@ TEST_F(LifeClockTest, NinetyMinutesInFrontBringOneBreakReminder)
     EXPECT_EQ(line(), QString());
     ticks(1);
     const QStringList reminders{QStringLiteral("Мы уже полтора часа работаем. Передохнём? Дела подождут"),
-                                QStringLiteral("Отдохни пять минут — задачи никуда не убегут"),
-                                QStringLiteral("Потянись! Я подержу дела")};
+                                QStringLiteral("Отдохните пять минут — задачи никуда не убегут"),
+                                QStringLiteral("Потянитесь! Я подержу дела")};
     EXPECT_TRUE(reminders.contains(line())) << line().toStdString();
     EXPECT_EQ(life.activeMinutes(), 0);
     EXPECT_TRUE(life.choices().isEmpty());

@@ -421,7 +421,7 @@ TEST_F(LifeDayTest, TheTwoCupsSceneGoesForCoffeeWhenNobodyOpensMessages)
     advance(5);
     EXPECT_TRUE(life.partner());
     EXPECT_FALSE(life.offering());
-    EXPECT_EQ(line(), QStringLiteral("О, сам пришёл! Держи"));
+    EXPECT_EQ(line(), QStringLiteral("О, сами пришли! Держите"));
     advance(2.2);
     EXPECT_EQ(life.cups(), 1);
     advance(1.5);
