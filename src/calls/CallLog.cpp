@@ -68,6 +68,14 @@ qint64 wholeSeconds(double seconds, bool round)
     return qint64(round ? std::round(seconds) : std::trunc(seconds));
 }
 
+// A call under a minute says its seconds ("32 с") in every form.
+constexpr qint64 shownInSecondsBelow = 60;
+
+QString secondsText(qint64 seconds)
+{
+    return uiText("%1 с").arg(seconds);
+}
+
 } // namespace
 
 QString CallLog::outcomeText(Outcome outcome)
@@ -408,6 +416,8 @@ std::optional<Meeting> CallLog::recordedMeeting(const Entry &entry, const QList<
 QString CallLog::durationText(double seconds)
 {
     const qint64 s = wholeSeconds(seconds, true);
+    if (s < shownInSecondsBelow)
+        return secondsText(s);
     if (s < 3600)
         return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
     return QStringLiteral("%1:%2:%3")
@@ -419,6 +429,8 @@ QString CallLog::durationText(double seconds)
 QString CallLog::minutesText(double seconds)
 {
     const qint64 s = wholeSeconds(seconds, false);
+    if (s < shownInSecondsBelow)
+        return secondsText(s);
     const qint64 minutes = s / 60;
     if (s < 3600)
         return uiText("%1 мин").arg(minutes);

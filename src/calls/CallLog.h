@@ -100,6 +100,8 @@ public:
     // The other accounts of a direct room "dm:<a>:<b>"; empty for any other room.
     static QStringList peersFromRoom(const QString &room, const std::optional<QString> &account);
 
+    // A call's length: "32 с" under a minute, then "4:05" and "1:02:03"
+    // (rounded), or "42 мин" and "1 ч 5 мин" (whole minutes, as the week's talk).
     static QString durationText(double seconds);
     static QString minutesText(double seconds);
 

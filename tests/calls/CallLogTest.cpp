@@ -453,9 +453,13 @@ TEST(CallLogTexts, DurationsAndMinutes)
         const char *duration;
         const char *minutes;
     } cases[] = {
-        {0, "0:00", "0 мин"},
-        {30, "0:30", "0 мин"},
-        {59.5, "1:00", "0 мин"},
+        {0, "0 с", "0 с"},
+        {1, "1 с", "1 с"},
+        {32, "32 с", "32 с"},
+        {59, "59 с", "59 с"},
+        {59.5, "1:00", "59 с"},
+        {60, "1:00", "1 мин"},
+        {61, "1:01", "1 мин"},
         {119.9, "2:00", "1 мин"},
         {245, "4:05", "4 мин"},
         {2520, "42:00", "42 мин"},
@@ -465,7 +469,7 @@ TEST(CallLogTexts, DurationsAndMinutes)
         {3723, "1:02:03", "1 ч 2 мин"},
         {3900, "1:05:00", "1 ч 5 мин"},
         {7325, "2:02:05", "2 ч 2 мин"},
-        {-5, "0:00", "0 мин"},
+        {-5, "0 с", "0 с"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(CallLog::durationText(c.seconds), QString::fromUtf8(c.duration)) << c.seconds;

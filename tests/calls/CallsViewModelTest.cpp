@@ -165,7 +165,17 @@ TEST_F(CallsHistoryTest, ArrowColoursAndShortCalls)
     EXPECT_EQ(rowFor(busy.id).value("arrowColor").toString(), "muted");
     EXPECT_TRUE(rowFor(noPeers.id).value("groupAvatar").toBool()) << "no peers: the group disc";
     EXPECT_EQ(rowFor(noPeers.id).value("badgeAccount").toString(), "");
-    EXPECT_EQ(rowFor(noPeers.id).value("durationText").toString(), "0:59");
+    EXPECT_EQ(rowFor(noPeers.id).value("durationText").toString(), "59 с");
+}
+
+// A call under a minute says its seconds, in its row and in the week's talk.
+TEST_F(CallsHistoryTest, AShortCallInSeconds)
+{
+    const Entry call = historyEntry("Борис", {"acc-boris"}, moscowAt(3, 18, 9), Outcome::Answered, true, 32);
+    log->add(call);
+    EXPECT_EQ(rowFor(call.id).value("durationText").toString(), "32 с");
+    const QVariantMap talk = model->weekCard().value("tiles").toList().value(1).toMap();
+    EXPECT_EQ(talk.value("value").toString() + ' ' + talk.value("label").toString(), "32 с в разговоре");
 }
 
 TEST_F(CallsHistoryTest, AnalysisChipFollowsTheMeetingsStatus)
@@ -345,7 +355,7 @@ TEST_F(CallsHistoryTest, AHistoryOlderThanAWeekReadsZero)
     QStringList values;
     for (const QVariant &t : model->weekCard().value("tiles").toList())
         values << t.toMap().value("value").toString();
-    EXPECT_EQ(values, (QStringList{"0", "0 мин", "0", "0"}));
+    EXPECT_EQ(values, (QStringList{"0", "0 с", "0", "0"}));
     for (const QVariant &b : model->weekCard().value("bars").toList()) {
         EXPECT_DOUBLE_EQ(b.toMap().value("height").toDouble(), 3);
         EXPECT_FALSE(b.toMap().value("dot").toBool());
@@ -354,7 +364,7 @@ TEST_F(CallsHistoryTest, AHistoryOlderThanAWeekReadsZero)
 
 TEST(CallsTalkTime, MinutesText)
 {
-    EXPECT_EQ(CallLog::minutesText(59), "0 мин");
+    EXPECT_EQ(CallLog::minutesText(59), "59 с");
     EXPECT_EQ(CallLog::minutesText(3665), "1 ч 1 мин");
     EXPECT_EQ(CallLog::minutesText(3725), "1 ч 2 мин");
 }

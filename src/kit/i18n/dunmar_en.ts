@@ -2293,6 +2293,10 @@
         <translation>%1 min</translation>
     </message>
     <message>
+        <source>%1 с</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
         <source>%1 ч %2 мин</source>
         <translation>%1 h %2 min</translation>
     </message>
