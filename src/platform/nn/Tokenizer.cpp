@@ -320,6 +320,7 @@ struct Tokenizer::Impl
     int unk = -1;
     int byteTokens[256];
     bool ignoreMerges = false;
+    std::string label; // the file, for errors
 };
 
 Tokenizer::~Tokenizer() = default;
@@ -346,6 +347,7 @@ std::unique_ptr<Tokenizer> Tokenizer::fromJson(const std::string &json, const st
     std::unique_ptr<Tokenizer> t(new Tokenizer);
     t->m_impl = std::make_unique<Impl>();
     Impl &im = *t->m_impl;
+    im.label = label;
 
     const QJsonObject model = root.value(QLatin1String("model")).toObject();
     if (model.value(QLatin1String("type")).toString() != QLatin1String("BPE"))
@@ -390,8 +392,11 @@ std::unique_ptr<Tokenizer> Tokenizer::fromJson(const std::string &json, const st
         t->m_vocab[x.content] = x.id;
         t->m_added.push_back(x);
     }
-    // Longest first, so that a token that begins another never cuts it.
-    std::sort(t->m_added.begin(), t->m_added.end(), [](const Added &a, const Added &b) { return a.content.size() > b.content.size(); });
+    // In byte order, for the longest match at a place (addedAt); of two with
+    // the same content the first listed.
+    std::stable_sort(t->m_added.begin(), t->m_added.end(), [](const Added &a, const Added &b) { return a.content < b.content; });
+    for (const Added &a : t->m_added)
+        t->m_addedFirst[static_cast<unsigned char>(a.content[0])] = true;
 
     int rank = 0;
     for (const QJsonValue &m : model.value(QLatin1String("merges")).toArray()) {
@@ -625,12 +630,41 @@ bool Tokenizer::bpe(const std::string &word, std::vector<int> &out, const std::a
     return true;
 }
 
+// What the normalisers and pre-tokenisers may still make of the text being
+// encoded: the words of the chunks before count against it.
+struct Tokenizer::Budget
+{
+    std::size_t limit;
+    std::size_t made = 0; // bytes of the words of earlier chunks
+    const std::string &label;
+
+    void check(std::size_t bytes, const char *step) const
+    {
+        if (bytes > limit - std::min(made, limit))
+            throw TokenizerError(label + ": its " + step + " makes a text more than "
+                                 + std::to_string(kMaxGrowth) + " times as long");
+    }
+};
+
+namespace {
+
+bool cancelled(const std::atomic<bool> *cancel)
+{
+    return cancel && cancel->load(std::memory_order_relaxed);
+}
+
+constexpr std::size_t kStepsBetweenPolls = 4096;
+
+} // namespace
+
 Tokenizer::Encoding::Stop Tokenizer::encodeChunk(const std::string &input, std::vector<int> &out, std::size_t maxTokens,
-                                                  const std::atomic<bool> *cancel) const
+                                                  const std::atomic<bool> *cancel, Budget &budget) const
 {
     const Impl &im = *m_impl;
     std::string text = input;
     for (const auto &n : im.norms) {
+        if (cancelled(cancel))
+            return Encoding::Stop::Cancelled;
         switch (n.kind) {
         case Impl::Norm::NFC:
             text = QString::fromStdString(text).normalized(QString::NormalizationForm_C).toStdString();
@@ -642,13 +676,16 @@ Tokenizer::Encoding::Stop Tokenizer::encodeChunk(const std::string &input, std::
             text = QString::fromStdString(text).toLower().toStdString();
             break;
         case Impl::Norm::Prepend:
-            if (!text.empty())
+            if (!text.empty()) {
+                budget.check(text.size() + n.a.size(), "normalizer");
                 text = n.a + text;
+            }
             break;
         case Impl::Norm::Replace: {
             std::string r;
             for (std::size_t i = 0; i < text.size();) {
                 if (!n.a.empty() && text.compare(i, n.a.size(), n.a) == 0) {
+                    budget.check(r.size() + n.b.size(), "normalizer");
                     r += n.b;
                     i += n.a.size();
                 } else {
@@ -659,40 +696,59 @@ Tokenizer::Encoding::Stop Tokenizer::encodeChunk(const std::string &input, std::
             break;
         }
         }
+        budget.check(text.size(), "normalizer");
     }
     std::vector<std::string> words{text};
     for (const auto &p : im.pres) {
+        if (cancelled(cancel))
+            return Encoding::Stop::Cancelled;
         std::vector<std::string> next;
+        std::size_t made = 0;
+        const auto keep = [&](std::string piece) {
+            made += piece.size();
+            budget.check(made, "pre-tokenizer");
+            next.push_back(std::move(piece));
+        };
+        std::size_t untilPoll = kStepsBetweenPolls;
         for (const auto &w : words) {
+            if (--untilPoll == 0) {
+                if (cancelled(cancel))
+                    return Encoding::Stop::Cancelled;
+                untilPoll = kStepsBetweenPolls;
+            }
             switch (p.kind) {
             case Impl::Pre::QwenSplit:
                 for (auto &piece : splitQwen(w))
-                    next.push_back(std::move(piece));
+                    keep(std::move(piece));
                 break;
             case Impl::Pre::Gpt2Split:
                 for (auto &piece : splitGpt2(w))
-                    next.push_back(std::move(piece));
+                    keep(std::move(piece));
                 break;
             case Impl::Pre::ByteLevel: {
                 std::string mapped;
                 for (unsigned char b : w)
                     appendUtf8(mapped, byteAlphabet().toChar[b]);
-                next.push_back(mapped);
+                keep(std::move(mapped));
                 break;
             }
             case Impl::Pre::Metaspace: {
                 std::string r;
                 for (char c : w) {
-                    if (c == ' ')
+                    if (c == ' ') {
+                        budget.check(made + r.size() + p.replacement.size(), "pre-tokenizer");
                         r += p.replacement;
-                    else
+                    } else {
                         r += c;
+                    }
                 }
                 if ((p.prependAlways || (p.prependFirst && next.empty() && &w == &words.front()))
-                    && r.compare(0, p.replacement.size(), p.replacement) != 0)
+                    && r.compare(0, p.replacement.size(), p.replacement) != 0) {
+                    budget.check(made + r.size() + p.replacement.size(), "pre-tokenizer");
                     r = p.replacement + r;
+                }
                 if (!p.split) {
-                    next.push_back(r);
+                    keep(std::move(r));
                     break;
                 }
                 // Split before each replacement character, keeping it with the word after it.
@@ -700,26 +756,28 @@ Tokenizer::Encoding::Stop Tokenizer::encodeChunk(const std::string &input, std::
                 for (std::size_t i = p.replacement.size(); i <= r.size(); ++i) {
                     if (i == r.size() || r.compare(i, p.replacement.size(), p.replacement) == 0) {
                         if (i > start)
-                            next.push_back(r.substr(start, i - start));
+                            keep(r.substr(start, i - start));
                         start = i;
                     }
                 }
                 break;
             }
             case Impl::Pre::WhitespaceSplit:
-                next.push_back(w);
+                keep(w);
                 break;
             case Impl::Pre::Digits:
             case Impl::Pre::DigitRuns:
                 for (auto &piece : splitDigits(w, p.kind == Impl::Pre::Digits))
-                    next.push_back(std::move(piece));
+                    keep(std::move(piece));
                 break;
             }
         }
         words.swap(next);
     }
+    for (const auto &w : words)
+        budget.made += w.size();
     for (const auto &w : words) {
-        if (cancel && cancel->load(std::memory_order_relaxed))
+        if (cancelled(cancel))
             return Encoding::Stop::Cancelled;
         if (!w.empty() && !bpe(w, out, cancel))
             return Encoding::Stop::Cancelled;
@@ -727,6 +785,33 @@ Tokenizer::Encoding::Stop Tokenizer::encodeChunk(const std::string &input, std::
             return Encoding::Stop::TooLong;
     }
     return Encoding::Stop::Done;
+}
+
+const Tokenizer::Added *Tokenizer::addedAt(const std::string &text, std::size_t at, std::size_t &steps) const
+{
+    if (!m_addedFirst[static_cast<unsigned char>(text[at])])
+        return nullptr;
+    // The tokens that begin with the bytes read so far lie side by side in
+    // byte order, the one that ends there (if any) first.
+    auto lo = m_added.begin(), hi = m_added.end();
+    const Added *longest = nullptr;
+    for (std::size_t d = 0;; ++d) {
+        if (lo != hi && lo->content.size() == d) {
+            longest = &*lo;
+            while (lo != hi && lo->content.size() == d)
+                ++lo;
+        }
+        if (lo == hi || at + d >= text.size())
+            return longest;
+        ++steps;
+        const unsigned char c = static_cast<unsigned char>(text[at + d]);
+        lo = std::lower_bound(lo, hi, c, [d](const Added &a, unsigned char b) {
+            return static_cast<unsigned char>(a.content[d]) < b;
+        });
+        hi = std::upper_bound(lo, hi, c, [d](unsigned char b, const Added &a) {
+            return b < static_cast<unsigned char>(a.content[d]);
+        });
+    }
 }
 
 std::vector<int> Tokenizer::encode(const std::string &text) const
@@ -738,17 +823,21 @@ Tokenizer::Encoding Tokenizer::encode(const std::string &text, std::size_t maxTo
 {
     Encoding e;
     std::vector<int> &out = e.ids;
+    const std::size_t most = std::numeric_limits<std::size_t>::max();
+    Budget budget{text.size() > (most - kGrowthSlackBytes) / kMaxGrowth ? most : text.size() * kMaxGrowth + kGrowthSlackBytes,
+                  0, m_impl->label};
     std::size_t start = 0, i = 0;
+    std::size_t steps = 0, nextPoll = 0;
     while (i < text.size()) {
-        const Added *hit = nullptr;
-        if (!m_added.empty()) {
-            for (const Added &a : m_added) {
-                if (text.compare(i, a.content.size(), a.content) == 0) {
-                    hit = &a;
-                    break;
-                }
+        ++steps;
+        if (steps >= nextPoll) {
+            if (cancelled(cancel)) {
+                e.stop = Encoding::Stop::Cancelled;
+                return e;
             }
+            nextPoll = steps + kStepsBetweenPolls;
         }
+        const Added *hit = m_added.empty() ? nullptr : addedAt(text, i, steps);
         if (!hit) {
             ++i;
             continue;
@@ -757,7 +846,8 @@ Tokenizer::Encoding Tokenizer::encode(const std::string &text, std::size_t maxTo
         if (hit->lstrip)
             while (before > start && std::isspace(static_cast<unsigned char>(text[before - 1])))
                 --before;
-        if (before > start && (e.stop = encodeChunk(text.substr(start, before - start), out, maxTokens, cancel)) != Encoding::Stop::Done)
+        if (before > start
+            && (e.stop = encodeChunk(text.substr(start, before - start), out, maxTokens, cancel, budget)) != Encoding::Stop::Done)
             return e;
         out.push_back(hit->id);
         if (out.size() > maxTokens) {
@@ -769,8 +859,10 @@ Tokenizer::Encoding Tokenizer::encode(const std::string &text, std::size_t maxTo
                 ++after;
         start = i = after;
     }
-    if (start < text.size())
-        e.stop = encodeChunk(text.substr(start), out, maxTokens, cancel);
+    if (cancelled(cancel))
+        e.stop = Encoding::Stop::Cancelled;
+    else if (start < text.size())
+        e.stop = encodeChunk(text.substr(start), out, maxTokens, cancel, budget);
     return e;
 }
 

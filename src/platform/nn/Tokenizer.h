@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/nn/Error.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +11,13 @@
 #include <vector>
 
 namespace dunmar::nn {
+
+// A tokenizer.json that cannot encode a text within the tokeniser's bounds.
+class TokenizerError : public Error
+{
+public:
+    using Error::Error;
+};
 
 // A BPE tokeniser read from tokenizer.json: the normaliser, the
 // pre-tokeniser (the Qwen split pattern, byte-level, digits, metaspace), merges,
@@ -27,10 +36,17 @@ public:
         Stop stop = Stop::Done;
     };
 
+    // What the normalisers and pre-tokenisers may make of a text: at most this
+    // many times its bytes plus kGrowthSlackBytes, counted as it grows.
+    static constexpr std::size_t kMaxGrowth = 32;
+    static constexpr std::size_t kGrowthSlackBytes = 4096;
+
     // Special tokens written in the text (such as <|im_start|>) become their ids.
+    // Both forms throw TokenizerError past the growth bound.
     std::vector<int> encode(const std::string &text) const;
     // Stops once the ids pass `maxTokens`, or when `cancel` is set (polled
-    // between words and while a long word is merged).
+    // while added tokens are matched, between steps and words, and while a
+    // long word is merged).
     Encoding encode(const std::string &text, std::size_t maxTokens, const std::atomic<bool> *cancel = nullptr) const;
     std::string decode(const std::vector<int> &ids, bool skipSpecial = false) const;
     // The raw bytes of one token (for streaming: join, then cut at whole characters).
@@ -49,8 +65,9 @@ public:
 private:
     Tokenizer() = default;
     struct Impl;
+    struct Budget;
     Encoding::Stop encodeChunk(const std::string &text, std::vector<int> &out, std::size_t maxTokens,
-                               const std::atomic<bool> *cancel) const;
+                               const std::atomic<bool> *cancel, Budget &budget) const;
     // False when cancelled.
     bool bpe(const std::string &word, std::vector<int> &out, const std::atomic<bool> *cancel) const;
 
@@ -58,7 +75,12 @@ private:
     std::unordered_map<std::string, int> m_vocab;
     std::unordered_map<std::uint64_t, std::pair<int, int>> m_merges; // pair → (rank, merged id)
     struct Added { std::string content; int id; bool special; bool lstrip, rstrip, normalized; };
-    std::vector<Added> m_added;
+    // The longest added token at byte `at` of `text`, or nullptr; `steps`
+    // counts the bytes looked at.
+    const Added *addedAt(const std::string &text, std::size_t at, std::size_t &steps) const;
+
+    std::vector<Added> m_added; // in byte order of their contents
+    bool m_addedFirst[256] = {}; // bytes an added token begins with
     std::vector<bool> m_special;
     std::unique_ptr<Impl> m_impl;
     mutable std::unordered_map<std::string, std::vector<int>> m_cache;
