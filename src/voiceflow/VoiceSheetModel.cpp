@@ -2,6 +2,7 @@
 
 #include "kit/Formatters.h"
 #include "kit/Navigation.h"
+#include "kit/SpeechModelOffer.h"
 #include "kit/UiText.h"
 #include "meetings/MeetingStore.h"
 #include "platform/Clock.h"
@@ -110,7 +111,9 @@ QStringList VoiceSheetModel::counters() const
     // however much is said.
     if (m_flow->liveAvailable())
         out << uiText("Слов ") + QString::number(m_flow->liveWords());
-    out << uiText("Отметки ") + QString::number(m_flow->markers());
+    // The marks count only once there is one: «Отметки 0» tells nothing.
+    if (m_flow->markers() > 0)
+        out << uiText("Отметки ") + QString::number(m_flow->markers());
     return out;
 }
 
@@ -343,7 +346,9 @@ void VoiceSheetModel::stopAnalysis()
 
 QString VoiceSheetModel::failureAction() const
 {
-    return m_flow && m_flow->failureOffersSpeechModel() ? uiText("Скачать модель речи") : QString();
+    if (!m_flow || !m_flow->failureOffersSpeechModel())
+        return {};
+    return speechModelOffer({}, m_flow->speechModelBytes()).action;
 }
 
 void VoiceSheetModel::runFailureAction()
@@ -351,7 +356,10 @@ void VoiceSheetModel::runFailureAction()
     if (!m_flow || !m_flow->failureOffersSpeechModel())
         return;
     m_flow->downloadSpeechModel();
-    cancelAndClose();
+    m_flow->cancel();
+    // The download shows on the speech model's page; the recording waits for it.
+    if (m_nav)
+        m_nav->openSpeechModelPage();
 }
 
 void VoiceSheetModel::cancelAndClose()

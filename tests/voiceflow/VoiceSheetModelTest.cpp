@@ -45,8 +45,10 @@ TEST_F(VoiceSheetTest, TheRecordingPane)
     run(flow.start(VoiceKind::Meeting));
     EXPECT_EQ(sheet.pane(), QStringLiteral("recording"));
     EXPECT_EQ(sheet.statusTitle(), QStringLiteral("Совещание → план"));
-    // No live recognition: no word counter that would stay at 0.
-    EXPECT_EQ(sheet.counters(), QStringList{QStringLiteral("Отметки 0")});
+    // No live recognition: no word counter that would stay at 0; no marks yet, no mark counter.
+    EXPECT_EQ(sheet.counters(), QStringList());
+    flow.mark();
+    EXPECT_EQ(sheet.counters(), QStringList{QStringLiteral("Отметки 1")});
     flow.togglePause();
     EXPECT_EQ(sheet.statusTitle(), QStringLiteral("Пауза"));
     flow.cancel();
@@ -54,6 +56,7 @@ TEST_F(VoiceSheetTest, TheRecordingPane)
     liveOn = true;
     run(flow.start(VoiceKind::Note));
     live->say({QStringLiteral("раз"), QStringLiteral("два")});
+    EXPECT_EQ(sheet.counters(), QStringList{QStringLiteral("Слов 2")});
     flow.mark();
     EXPECT_EQ(sheet.statusTitle(), QStringLiteral("Заметка → задачи"));
     EXPECT_EQ(sheet.counters(), (QStringList{QStringLiteral("Слов 2"), QStringLiteral("Отметки 1")}));

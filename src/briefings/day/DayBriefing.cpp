@@ -58,6 +58,9 @@ QVariantMap StartItem::toMap() const
 QString greeting(const QDateTime &localNow)
 {
     const int hour = localNow.time().hour();
+    // Night lasts until 05:00, as the mascot's night does.
+    if (hour < 5)
+        return uiText("Доброй ночи");
     if (hour < 12)
         return uiText("Доброе утро");
     if (hour < 18)

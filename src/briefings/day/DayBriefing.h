@@ -31,7 +31,7 @@ inline constexpr float storyTemperature = 0.4f;
 // How long the page waits before telling its own story when no model is there.
 inline constexpr qint64 localStoryDelayMs = 500;
 
-// "Доброе утро" before 12, "Добрый день" before 18, "Добрый вечер" after.
+// "Доброй ночи" before 5, "Доброе утро" before 12, "Добрый день" before 18, "Добрый вечер" after.
 QString greeting(const QDateTime &localNow);
 // "Вт, 15 декабря 2026".
 QString dateLine(const QDateTime &localNow);

@@ -78,7 +78,7 @@ void sortPeople(QList<WeekPerson> &people);
 // The whole report as plain text, for "Отправить текстом".
 QString plainText(const WeekData &data, const std::optional<Summary> &summary);
 
-// Seven short weekday letters in the interface language, Monday first.
+// Seven two-letter weekday names in the interface language, Monday first.
 QStringList weekdaySymbols();
 
 } // namespace WeekReport

@@ -74,13 +74,14 @@ QString plainText(const WeekData &data, const std::optional<Summary> &summary)
 
 QStringList weekdaySymbols()
 {
+    // Two letters a day: a single letter leaves «П В С Ч П С В», two days each.
     const QLocale locale(appLanguageIsEnglish() ? QStringLiteral("en_US") : QStringLiteral("ru_RU"));
     QStringList symbols;
     for (int day = 1; day <= 7; ++day) // Qt counts Monday as 1
-        symbols.append(locale.standaloneDayName(day, QLocale::NarrowFormat));
-    if (std::all_of(symbols.begin(), symbols.end(), [](const QString &s) { return s.isEmpty(); }))
-        return {QStringLiteral("M"), QStringLiteral("T"), QStringLiteral("W"), QStringLiteral("T"),
-                QStringLiteral("F"), QStringLiteral("S"), QStringLiteral("S")};
+        symbols.append(locale.standaloneDayName(day, QLocale::ShortFormat).left(2));
+    if (std::any_of(symbols.begin(), symbols.end(), [](const QString &s) { return s.size() < 2; }))
+        return {QStringLiteral("Mo"), QStringLiteral("Tu"), QStringLiteral("We"), QStringLiteral("Th"),
+                QStringLiteral("Fr"), QStringLiteral("Sa"), QStringLiteral("Su")};
     return symbols;
 }
 

@@ -186,6 +186,27 @@ TEST_F(SmallWeek, SundayNightAndMondayMorning)
     EXPECT_EQ(w.tasks, (WeekData::Days{}));
 }
 
+// Last week's active days count from its Monday through the same weekday, that day included.
+TEST_F(SmallWeek, LastWeeksActiveDaysRunThroughTheSameWeekday)
+{
+    const struct {
+        QSet<QString> lastWeek; // Monday 1 December to Sunday 7 December
+        int active;
+    } cases[] = {
+        {{"2025-12-04"}, 1},                             // Thursday, as today
+        {{"2025-12-01", "2025-12-04"}, 2},               // Monday and Thursday
+        {{"2025-12-05"}, 0},                             // Friday: after the same weekday
+        {{"2025-12-01", "2025-12-05", "2025-12-07"}, 1}, // only Monday is in the span
+        {{"2025-11-30", "2025-12-08"}, 0},               // the Sunday before, this Monday
+    };
+    for (const auto &c : cases) {
+        doneDays = c.lastWeek;
+        const WeekData w = build();
+        ASSERT_EQ(w.today, 3);
+        EXPECT_EQ(w.prevSpan.active, c.active) << QStringList(c.lastWeek.values()).join(u' ').toStdString();
+    }
+}
+
 TEST_F(SmallWeek, SummariesAreCutByUserPerceivedCharacters)
 {
     // The 280th character is "é" written as "e" and a combining accent: it stays whole.

@@ -222,7 +222,7 @@ TEST(WeekReportText, StreakDayWords)
     }
 }
 
-TEST(WeekReportText, WeekdayLettersMondayFirst)
+TEST(WeekReportText, WeekdayNamesTwoLettersMondayFirst)
 {
-    EXPECT_EQ(WeekReport::weekdaySymbols(), (QStringList{"П", "В", "С", "Ч", "П", "С", "В"}));
+    EXPECT_EQ(WeekReport::weekdaySymbols(), (QStringList{"пн", "вт", "ср", "чт", "пт", "сб", "вс"}));
 }
