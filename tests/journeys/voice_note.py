@@ -52,6 +52,7 @@ def journey(s):
         # 1. A note to its tasks.
         start_note(s, env, 1)
         s.screenshot("recording")
+        dj.check(not s.find_all(contains="Отметки", via="atspi"), "a mark count shows before any mark")
         press(s, "Пауза")
         s.find("Продолжить", role="push button", timeout=5, via="atspi")
         held = clock(s)
@@ -61,6 +62,7 @@ def journey(s):
         dj.check(clock(s) == held, "the clock ran while paused: %r s then %r s" % (held, clock(s)))
         press(s, "Продолжить")
         press(s, "Отметка", timeout=5)
+        s.find("Отметки 1", timeout=5, via="atspi")
         # And once more into the running recording, whose clock goes on a second past it.
         speak(s, env).wait(30)
         recorded(s, (clock(s) or held) + 1)
