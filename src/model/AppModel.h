@@ -516,11 +516,13 @@ public:
     Q_INVOKABLE void closeNickFind();
     // Fetches the team's members; no team empties the list, a failed fetch keeps it.
     Q_INVOKABLE void refreshTeamMembers();
-    // The chat rooms of the user's team fetched for `chatUnread` (AppModelChat.cpp):
-    // no team sets it to 0 without asking; a failed fetch changes nothing.
+    // The user's chat rooms, team or not, fetched for `chatUnread` (AppModelChat.cpp),
+    // also on every realtime "chat" frame; no account asks nothing, a failed
+    // fetch changes nothing.
     Q_INVOKABLE void refreshTeamChat();
     // Counts the rooms with unseen messages from others into `chatUnread`, with
-    // "Новое в чате команды" when the count grew while the messenger is not on screen.
+    // a notice when the count grew while the messenger is not on screen:
+    // "Новое в чате команды" when only team rooms are unread, else "Новое сообщение".
     void notifyTeamChat(const QList<cloud::ChatRoom> &rooms);
     // The messenger is on screen: its desk page or its tab, or asked to come up.
     bool chatShown() const;

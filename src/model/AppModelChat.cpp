@@ -11,6 +11,10 @@
 #include "people/ProfileCache.h"
 #include "platform/SettingsSuite.h"
 
+#include <QJsonObject>
+
+#include <algorithm>
+
 namespace dunmar {
 
 void AppModel::wireChat()
@@ -19,6 +23,12 @@ void AppModel::wireChat()
     // A frame's sender gets its profile card fetched.
     Realtime::shared()->setSenderSeen([](const QString &account) { ProfileCache::shared()->request({account}); });
     m_nav->teamChatRefresh = [this] { refreshTeamChat(); };
+    // A message in any room counts at once, whatever is on screen.
+    Realtime::shared()->setListener(QStringLiteral("chat-unread"), [self = QPointer<AppModel>(this)](const QJsonObject &frame) {
+        const QJsonValue type = frame.value(QLatin1String("type"));
+        if (self && type.isString() && type.toString() == QLatin1String("chat"))
+            self->refreshTeamChat();
+    });
     m_nav->takeChatTarget = [this]() -> std::optional<QVariantMap> {
         const auto target = takeChatTarget();
         if (!target)
@@ -71,22 +81,30 @@ QCoro::Task<> AppModel::publishChatKey()
 
 void AppModel::refreshTeamChat()
 {
-    if (!m_cloud->team()) {
-        setChatUnread(0);
+    if (!m_cloud->isConfigured() || !m_cloud->account())
         return;
-    }
+    // The list becomes the shared snapshot, as the chat list's own loads do:
+    // its change counts, and later seen marks count against it.
     [](QPointer<AppModel> self) -> QCoro::Task<> {
         auto list = co_await self->m_cloud->chatRooms();
-        if (self && list)
-            self->notifyTeamChat(list->rooms);
+        if (!self || !list)
+            co_return;
+        list->rooms = sortedRooms(std::move(list->rooms));
+        ChatRoomsSnapshot::shared()->set(std::move(*list));
     }(this);
 }
 
 void AppModel::notifyTeamChat(const QList<cloud::ChatRoom> &rooms)
 {
     const int count = unreadRoomCount(rooms, *standardSuite());
-    if (chatUnread() < count && !chatShown())
-        showNotice(QStringLiteral("bubble.left.and.bubble.right.fill"), uiText("Новое в чате команды"));
+    if (chatUnread() < count && !chatShown()) {
+        // The team's wording only while every unread room is the team's.
+        const bool team = std::all_of(rooms.begin(), rooms.end(), [this](const cloud::ChatRoom &room) {
+            return room.kind == QLatin1String("team") || !hasUnread(room, *standardSuite());
+        });
+        showNotice(QStringLiteral("bubble.left.and.bubble.right.fill"),
+                   team ? uiText("Новое в чате команды") : uiText("Новое сообщение"));
+    }
     setChatUnread(count);
 }
 

@@ -4,9 +4,11 @@
 #include "model/AppModel.h"
 
 #include "backend/TestBackend.h"
+#include "cloud/CloudRecords.h"
 #include "cloud/DataVault.h"
 #include "cloud/DunmarCloud.h"
 #include "messenger/ChatKeyDirectory.h"
+#include "messenger/ChatRoomsSnapshot.h"
 #include "platform/Clock.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/SettingsSuite.h"
@@ -14,6 +16,7 @@
 #include "tasks/WorkSchedule.h"
 
 #include <QDir>
+#include <QJsonArray>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +41,11 @@ protected:
         model = std::make_unique<AppModel>(&standard, &group);
         model->cloud()->setSslConfiguration(backend.clientConfiguration());
     }
-    void TearDown() override { ChatKeyDirectory::shared()->reset(); }
+    void TearDown() override
+    {
+        ChatKeyDirectory::shared()->reset();
+        ChatRoomsSnapshot::shared()->clear();
+    }
 
     // Waits, virtual time moving on whenever the loop is idle.
     bool until(const std::function<bool()> &pred)
@@ -150,4 +157,36 @@ TEST_F(AppModelAccount, AnAcceptedInvitationOpensItsChat)
     QCoro::waitFor(model->acceptChatInvite(QStringLiteral("ABCDEF234567")));
     EXPECT_FALSE(model->chatOpen());
     EXPECT_EQ(model->notice().text, "Приглашение уже принято");
+}
+
+// A direct room of someone in no team counts as the team's did: the refresh
+// asks the back end and the count rises with the message's notice; seen, it
+// falls at once, and the next message counts again. (The realtime frame's
+// road is walked by the journey.)
+TEST_F(AppModelAccount, ARoomOutsideATeamCountsAndTellsOfItsMessage)
+{
+    QCoro::waitFor(model->cloud()->registerDevice());
+    ASSERT_FALSE(account().isEmpty());
+    ASSERT_FALSE(model->cloud()->team()) << "no team";
+    model->setDesk(AppDesk::of(AppDesk::Kind::Tab));
+    model->setTab(AppTab::Value::Tasks);
+    const QString room = QStringLiteral("direct-1");
+    backend.rooms.insert(room, QJsonObject{{"kind", "direct"}, {"members", QJsonArray{account(), "acc-boris"}}});
+    const QDateTime sent = Clock::instance().now();
+    backend.roomMessages[room].append(QJsonObject{{"id", "m1"}, {"at", cloud::formatTime(sent)},
+                                                  {"sender", "acc-boris"}, {"text", "Привет"}});
+
+    model->refreshTeamChat();
+    ASSERT_TRUE(until([&] { return model->chatUnread() == 1; }));
+    EXPECT_EQ(model->notice().text, QStringLiteral("Новое сообщение"));
+
+    model->nav()->dismissNotice();
+    standard.setValue(QStringLiteral("chatSeen-") + room, double(sent.toMSecsSinceEpoch()) / 1000.0 + 1);
+    EXPECT_EQ(model->chatUnread(), 0);
+    // A later refresh with a message more: counted again.
+    backend.roomMessages[room].append(QJsonObject{{"id", "m2"}, {"at", cloud::formatTime(sent.addSecs(10))},
+                                                  {"sender", "acc-boris"}, {"text", "Вы тут?"}});
+    model->refreshTeamChat();
+    ASSERT_TRUE(until([&] { return model->chatUnread() == 1; }));
+    EXPECT_EQ(model->notice().text, QStringLiteral("Новое сообщение"));
 }

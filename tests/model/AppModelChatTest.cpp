@@ -14,11 +14,12 @@ using namespace dunmar;
 
 namespace {
 
-cloud::ChatRoom room(QString id, std::optional<QString> sender, std::optional<QDateTime> at)
+cloud::ChatRoom room(QString id, std::optional<QString> sender, std::optional<QDateTime> at,
+                     QString kind = QStringLiteral("team"))
 {
     cloud::ChatRoom r;
     r.id = std::move(id);
-    r.kind = QStringLiteral("direct");
+    r.kind = std::move(kind);
     r.lastSender = std::move(sender);
     r.lastAt = std::move(at);
     r.lastText = at ? std::optional<QString>(QStringLiteral("текст")) : std::nullopt;
@@ -78,16 +79,42 @@ TEST_F(AppModelChatTest, EveryFetchedListCountsUnseenRoomsFromOthers)
     EXPECT_FALSE(m->notice().shown());
 }
 
-TEST_F(AppModelChatTest, WithoutATeamTheRefreshSetsZeroAndAsksNothing)
+// The notice names the team's chat only while nothing but team rooms is unread.
+TEST_F(AppModelChatTest, TheNoticeNamesTheTeamOnlyForTeamRooms)
+{
+    struct Case {
+        const char *what;
+        QList<cloud::ChatRoom> rooms;
+        const char *notice;
+    };
+    const QList<Case> cases{
+        {"a direct room", {room("d", QString("b"), at10, "direct")}, "Новое сообщение"},
+        {"a group", {room("g", QString("b"), at10, "group")}, "Новое сообщение"},
+        {"the team's room", {room("t", QString("b"), at10)}, "Новое в чате команды"},
+        {"the team's and a direct one", {room("t", QString("b"), at10), room("d", QString("b"), at10, "direct")},
+         "Новое сообщение"},
+        {"the team's, a read direct one", {room("t", QString("b"), at10), room("d", QString("me"), at10, "direct")},
+         "Новое в чате команды"},
+    };
+    m->setDesk(AppDesk::of(AppDesk::Kind::Tab));
+    m->setTab(AppTab::Value::Tasks);
+    for (const Case &c : cases) {
+        m->setChatUnread(0);
+        m->nav()->dismissNotice();
+        fetched(c.rooms);
+        EXPECT_EQ(m->notice().text, QString::fromUtf8(c.notice)) << c.what;
+    }
+}
+
+// Without a back end the refresh asks nothing and keeps the count.
+TEST_F(AppModelChatTest, WithoutABackEndTheRefreshKeepsTheCount)
 {
     m->setChatUnread(3);
     m->refreshTeamChat();
-    EXPECT_EQ(m->chatUnread(), 0);
-    // The sidebar's port reaches the same refresh.
-    m->setChatUnread(2);
+    EXPECT_EQ(m->chatUnread(), 3);
     ASSERT_TRUE(m->nav()->teamChatRefresh);
     m->nav()->teamChatRefresh();
-    EXPECT_EQ(m->chatUnread(), 0);
+    EXPECT_EQ(m->chatUnread(), 3);
 }
 
 } // namespace
