@@ -39,9 +39,19 @@ export const ERROR_LINES = 20;
 // the back end hands over again is refused after a restart too.
 export const SEEN_FILE = '.dunmar-agent.seen';
 export const SEEN_KEPT = 10000;
+// What one reply of the back end may carry: its bytes, the jobs taken from it
+// (the rest waits for the next reply) and the stops, and the sealed text of one
+// job (the back end takes requests of up to 1 MiB, so no genuine task is larger).
+export const REPLY_LIMIT = 8 << 20;
+export const JOBS_PER_REPLY = 16;
+export const STOPS_PER_REPLY = 64;
+export const TASK_LIMIT = 1 << 20;
+// Programs running at once; the other jobs wait in the order they came.
+export const RUNNING_LIMIT = 3;
+// An envelope sealed longer ago than this, or as far ahead, is refused.
+export const ENVELOPE_AGE_MS = 24 * 3600 * 1000;
 const ERROR_BYTES = 64 * 1024;
 const REQUEST_TIMEOUT_MS = 20000;
-const REPLY_LIMIT = 16 << 20;
 
 export class AgentError extends Error {}
 
@@ -118,18 +128,15 @@ export function sealText(secret, text, nonce = randomBytes(12)) {
   return PREFIX + Buffer.concat([nonce, body, cipher.getAuthTag()]).toString('base64');
 }
 
-const BASE64 = /^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$/;
-
 // The text inside a sealed one; null when it is not sealed, not base64, does
 // not open with this key or is not UTF-8.
 export function openText(secret, sealed) {
   if (!secret || typeof sealed !== 'string' || !sealed.startsWith(PREFIX))
     return null;
   const rest = sealed.slice(PREFIX.length);
-  if (!BASE64.test(rest))
-    return null;
+  // Node's decoder skips what is not base64; only the exact standard form counts.
   const box = Buffer.from(rest, 'base64');
-  if (box.length < 12 + 16)
+  if (box.length < 12 + 16 || box.toString('base64') !== rest)
     return null;
   let plain;
   try {
@@ -145,8 +152,9 @@ export function openText(secret, sealed) {
 
 const UUID = /^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$/;
 
-// The envelope {"text","dir","n","at"} the program seals; null when any part
-// is missing or of another kind.
+// The envelope {"text","dir","n","at"[,"computer"]} the program seals; null
+// when any part is missing or of another kind. "computer", the id of the
+// computer it is for, is absent from the envelopes of earlier programs.
 export function parseTask(plain) {
   let task;
   try {
@@ -156,11 +164,23 @@ export function parseTask(plain) {
   }
   if (!task || typeof task !== 'object' || Array.isArray(task))
     return null;
-  const { text, dir, n, at } = task;
+  const { text, dir, n, at, computer } = task;
   if (typeof text !== 'string' || typeof dir !== 'string' || typeof n !== 'string' || !UUID.test(n)
-      || !Number.isSafeInteger(at))
+      || !Number.isSafeInteger(at) || (computer !== undefined && typeof computer !== 'string'))
     return null;
-  return { text, dir, n, at };
+  return computer === undefined ? { text, dir, n, at } : { text, dir, n, at, computer };
+}
+
+// Why an envelope may not run on this computer now, or null when it may.
+// own: this computer's id as the back end named it in its hello (null: none).
+export function envelopeRefusal(task, own, now = Date.now()) {
+  if (task.computer !== undefined && task.computer !== '' && task.computer !== own)
+    return 'Задача отправлена на другой компьютер';
+  if (now - task.at > ENVELOPE_AGE_MS)
+    return 'Задаче больше суток — она не выполняется; отправьте её заново';
+  if (task.at - now > ENVELOPE_AGE_MS)
+    return 'Время задачи на сутки впереди часов этого компьютера — проверьте часы';
+  return null;
 }
 
 // --- Envelopes already taken -----------------------------------------------
@@ -350,7 +370,9 @@ export function runProgram(program, text, folder, { graceMs = STOP_GRACE_MS, lim
       if (settled)
         return;
       settled = true;
-      clearTimeout(killTimer);
+      // Once stopped, what is left of the group still gets its SIGKILL.
+      if (!stopped)
+        clearTimeout(killTimer);
       resolve(outcome);
     };
     try {
@@ -484,6 +506,12 @@ export function hostLine(sealing) {
 // The job's status as the program words it.
 const STATUS_WORDS = { running: 'выполняется', done: 'готово', failed: 'ошибка', cancelled: 'остановлено' };
 
+// A refusal the back end would give again to the same report: a client error
+// other than a refused key, a timeout or too many requests.
+export function refusedForGood(status) {
+  return status >= 400 && status < 500 && ![401, 408, 429].includes(status);
+}
+
 // A job id as the log shows it: the back end's own words stay out of it.
 function shownId(id) {
   return /^[A-Za-z0-9._-]{1,64}$/.test(id) ? id : '(id не показан)';
@@ -499,11 +527,12 @@ export class Agent {
   // which never holds the key, the secret nor a task's text.
   // seen: the envelopes taken before (Seen).
   constructor({ keys, program, home, start, call, log, seen = new Seen(null), graceMs = STOP_GRACE_MS,
-                pollMs = POLL_MS, reportMs = REPORT_MS }) {
-    Object.assign(this, { keys, program, home, start, call, log, seen, graceMs, pollMs, reportMs });
-    this.jobs = new Map();      // id: { folder, task, runner, timer }
-    this.queues = new Map();    // folder: [ids], the first one running
+                pollMs = POLL_MS, reportMs = REPORT_MS, runningLimit = RUNNING_LIMIT, now = Date.now }) {
+    Object.assign(this, { keys, program, home, start, call, log, seen, graceMs, pollMs, reportMs, runningLimit, now });
+    this.jobs = new Map();      // id: { folder, task, runner, timer, state }, in the order they came
     this.reports = new Map();   // id: { status, result, final }
+    this.refused = new Set();   // jobs whose report the back end refused
+    this.computer = null;       // this computer's id, from the back end's hello
     this.stopping = false;
     this.exitCode = 0;
     this.wake = null;
@@ -515,11 +544,14 @@ export class Agent {
 
   async hello(online) {
     const folders = JSON.stringify([shownFolder(this.start, this.home)]);
-    return this.call('agentHello', { host: hostLine(!!this.keys.secret), online, folders: this.seal(folders) });
+    const reply = await this.call('agentHello', { host: hostLine(!!this.keys.secret), online, folders: this.seal(folders) });
+    if (online)
+      this.computer = reply && typeof reply.computer === 'string' && reply.computer !== '' ? reply.computer : null;
+    return reply;
   }
 
   report(id, status, result) {
-    const final = status !== 'running';
+    const final = !['running', 'waiting', 'held'].includes(status);
     const before = this.reports.get(id);
     if (before && before.final && !final)
       return;
@@ -528,9 +560,22 @@ export class Agent {
       this.poke();
   }
 
+  // Sends the stored reports. One the back end refuses as a request it will
+  // never take (a client error) is dropped, not sent again.
   async flush() {
     for (const [id, r] of [...this.reports]) {
-      await this.call('agentDone', { id, status: r.status, result: this.seal(r.result) });
+      try {
+        await this.call('agentDone', { id, status: r.status, result: this.seal(r.result) });
+      } catch (e) {
+        if (!(e instanceof CloudError) || !refusedForGood(e.status))
+          throw e;
+        if (!this.refused.has(id)) {
+          this.refused.add(id);
+          if (this.refused.size > SEEN_KEPT)
+            this.refused.delete(this.refused.values().next().value);
+          this.log(`задача ${shownId(id)}: облако не приняло отчёт (${e.status}) — отчёт отброшен`);
+        }
+      }
       if (this.reports.get(id) === r)
         this.reports.delete(id);
     }
@@ -548,37 +593,98 @@ export class Agent {
         job.runner.kill();
   }
 
-  // A job the back end handed over: opened, checked and queued for its folder.
+  // Takes what one reply of the back end carries, within its bounds.
+  takeReply(taken) {
+    const jobs = Array.isArray(taken.jobs) ? taken.jobs : [];
+    const stops = Array.isArray(taken.cancel) ? taken.cancel : [];
+    if (jobs.length > JOBS_PER_REPLY || stops.length > STOPS_PER_REPLY)
+      this.log(`облако прислало задач: ${jobs.length}, остановок: ${stops.length}; ` +
+               `взяты первые ${JOBS_PER_REPLY} и ${STOPS_PER_REPLY}`);
+    for (const job of jobs.slice(0, JOBS_PER_REPLY))
+      if (job && typeof job === 'object')
+        this.take(job);
+    for (const id of stops.slice(0, STOPS_PER_REPLY))
+      if (typeof id === 'string')
+        this.cancel(id);
+  }
+
+  // A job the back end handed over: opened on its own, checked and queued.
   take(job) {
     const id = typeof job.id === 'string' ? job.id : null;
     if (!id || this.jobs.has(id) || this.reports.has(id))
       return;
-    if (!this.keys.secret)
-      return this.end(id, 'failed', 'У агента нет секрета — запустите команду подключения заново', 'нет секрета');
-    const plain = openText(this.keys.secret, job.text);
-    if (plain === null)
-      return this.end(id, 'failed', 'Задача не открылась: её запечатали другим ключом', 'не открылась');
-    const task = parseTask(plain);
-    if (!task)
-      return this.end(id, 'failed', 'Задача не читается', 'не читается');
-    if (this.seen.has(task.n))
-      return this.end(id, 'failed', 'Эта задача уже приходила — повтор не выполняется', 'повтор');
+    let task;
+    try {
+      task = this.open(job.text);
+    } catch (e) {
+      task = { error: `Задача не открылась (${e.message})`, why: 'не открылась' };
+    }
+    if (task.error)
+      return this.end(id, 'failed', task.error, task.why);
     this.seen.add(task.n);
     const place = taskFolder(task.dir, this.home, this.start);
     if (place.error)
       return this.end(id, 'failed', place.error, 'папка не подошла');
-    this.jobs.set(id, { folder: place.folder, task, runner: null, timer: null });
-    const queue = this.queues.get(place.folder) || [];
-    queue.push(id);
-    this.queues.set(place.folder, queue);
-    if (queue.length === 1)
-      this.launch(id);
-    else
-      this.log(`задача ${shownId(id)}: ждёт, в этой папке уже идёт другая`);
+    this.jobs.set(id, { folder: place.folder, task, runner: null, timer: null, state: null });
+    this.schedule();
+  }
+
+  // The envelope of a job's sealed text, or { error, why }.
+  open(text) {
+    if (!this.keys.secret)
+      return { error: 'У агента нет секрета — запустите команду подключения заново', why: 'нет секрета' };
+    if (typeof text === 'string' && text.length > TASK_LIMIT)
+      return { error: `Задача слишком велика: ${Math.ceil(text.length / 1024)} КБ, агент берёт до ` +
+                      `${TASK_LIMIT / 1024} КБ`, why: 'слишком велика' };
+    const plain = openText(this.keys.secret, text);
+    if (plain === null)
+      return { error: 'Задача не открылась: её запечатали другим ключом', why: 'не открылась' };
+    const task = parseTask(plain);
+    if (!task)
+      return { error: 'Задача не читается', why: 'не читается' };
+    if (this.seen.has(task.n))
+      return { error: 'Эта задача уже приходила — повтор не выполняется', why: 'повтор' };
+    const refusal = envelopeRefusal(task, this.computer, this.now());
+    if (refusal)
+      return { error: refusal, why: 'не для этого запуска' };
+    return task;
+  }
+
+  // Starts the jobs that may run, in the order they came: one per folder and
+  // no more than runningLimit in all; the others are reported waiting.
+  schedule() {
+    if (this.stopping)
+      return;
+    const runningIn = new Set();
+    for (const job of this.jobs.values())
+      if (job.runner)
+        runningIn.add(job.folder);
+    let running = [...this.jobs.values()].filter((job) => job.runner).length;
+    const claimed = new Set(runningIn); // folders with a job running or ahead in line
+    for (const [id, job] of this.jobs) {
+      if (job.runner)
+        continue;
+      if (!claimed.has(job.folder) && running < this.runningLimit) {
+        claimed.add(job.folder);
+        runningIn.add(job.folder);
+        ++running;
+        this.launch(id);
+        continue;
+      }
+      const state = runningIn.has(job.folder) ? 'waiting' : 'held';
+      claimed.add(job.folder);
+      if (job.state === state)
+        continue;
+      job.state = state;
+      this.report(id, state, '');
+      this.log(state === 'waiting' ? `задача ${shownId(id)}: ждёт, в этой папке идёт другая задача`
+                                   : `задача ${shownId(id)}: ждёт, уже идут ${this.runningLimit} задачи`);
+    }
   }
 
   launch(id) {
     const job = this.jobs.get(id);
+    job.state = 'running';
     job.runner = runProgram(this.program, job.task.text, job.folder, { graceMs: this.graceMs });
     job.task = null;
     this.log(`задача ${shownId(id)}: ${STATUS_WORDS.running}`);
@@ -594,36 +700,29 @@ export class Agent {
     });
   }
 
-  // Takes the job off its folder's queue and starts the next one there.
+  // Takes the job off the list and starts the next ones that may run.
   finish(id) {
-    const job = this.jobs.get(id);
-    if (!job)
-      return;
-    this.jobs.delete(id);
-    const queue = (this.queues.get(job.folder) || []).filter((other) => other !== id);
-    if (queue.length === 0) {
-      this.queues.delete(job.folder);
-      return;
-    }
-    this.queues.set(job.folder, queue);
-    if (!this.stopping && !this.jobs.get(queue[0]).runner)
-      this.launch(queue[0]);
+    if (this.jobs.delete(id))
+      this.schedule();
   }
 
   // The program asked to stop a job.
   cancel(id) {
     const job = this.jobs.get(id);
     if (!job) {
-      if (!this.reports.has(id))
+      if (!this.reports.has(id) && !this.refused.has(id))
         this.end(id, 'cancelled', '', 'не выполнялась');
       return;
     }
     if (job.runner) {
+      if (job.stopAsked)
+        return;
+      job.stopAsked = true;
       this.log(`задача ${shownId(id)}: останавливаю`);
       job.runner.stop();
     } else {
-      this.finish(id);
       this.end(id, 'cancelled', '', 'не начиналась');
+      this.finish(id);
     }
   }
 
@@ -657,14 +756,9 @@ export class Agent {
           this.log(`на связи: ${os.hostname()}, программа ${this.program.command}`);
         }
         await this.flush();
-        const taken = await this.call('agentTake', {});
+        const taken = await this.call('agentTake', { max: JOBS_PER_REPLY });
         delay = 0;
-        for (const job of Array.isArray(taken.jobs) ? taken.jobs : [])
-          if (job && typeof job === 'object')
-            this.take(job);
-        for (const id of Array.isArray(taken.cancel) ? taken.cancel : [])
-          if (typeof id === 'string')
-            this.cancel(id);
+        this.takeReply(taken);
         if (this.reports.size === 0 || [...this.reports.values()].every((r) => !r.final))
           await this.sleep(this.pollMs);
       } catch (e) {
@@ -722,11 +816,53 @@ export class Agent {
 
 // --- The command line -------------------------------------------------------
 
+// Writes to the terminal; once it is gone (closed window, EIO, EPIPE) the
+// agent goes on without it and never throws for it.
+export class Terminal {
+  constructor(out = process.stdout, err = process.stderr) {
+    Object.assign(this, { out, err, gone: false });
+    for (const stream of [out, err])
+      stream.on?.('error', () => {
+        this.gone = true;
+      });
+  }
+
+  write(stream, text) {
+    if (this.gone)
+      return;
+    try {
+      stream.write(text);
+    } catch {
+      this.gone = true;
+    }
+  }
+
+  say(line) {
+    this.write(this.out, `[${timeOfDay()}] Дунмар: ${line}\n`);
+  }
+
+  complain(line) {
+    this.write(this.err, `Дунмар: ${line}\n`);
+  }
+}
+
+// What a signal does: the first ends the agent in order (each program's group
+// gets SIGTERM, SIGKILL after the grace; the back end hears it is offline). A
+// second SIGINT or SIGTERM ends the programs at once; a hang-up comes more
+// than once as the terminal and its shell close, so a second one changes nothing.
+export function onSignal(agent, terminal, name) {
+  if (name === 'SIGHUP')
+    terminal.gone = true;
+  if (agent.stop() || name === 'SIGHUP')
+    return;
+  agent.killAll();
+}
+
 export async function main(argv, env = process.env) {
-  const say = (line) => process.stdout.write(`[${timeOfDay()}] Дунмар: ${line}\n`);
+  const terminal = new Terminal();
   const program = programFrom(argv);
   if (!program) {
-    process.stderr.write('Дунмар: после «--» нужна программа, например: node dunmar-agent.mjs -- claude -p\n');
+    terminal.complain('после «--» нужна программа, например: node dunmar-agent.mjs -- claude -p');
     return 2;
   }
   const home = os.homedir();
@@ -736,9 +872,10 @@ export async function main(argv, env = process.env) {
     keys = readKeyFile(path.join(home, KEY_FILE));
     url = cloudUrl(env.DUNMAR_CLOUD);
   } catch (e) {
-    process.stderr.write(`Дунмар: ${e.message}\n`);
+    terminal.complain(e.message);
     return 2;
   }
+  const say = (line) => terminal.say(line);
   say(`задачи выполнит: ${[program.command, ...program.args].join(' ')}`);
   if (!keys.secret)
     say('в файле ключа нет секрета — задачи не придут, пока команда подключения не запущена заново');
@@ -746,15 +883,10 @@ export async function main(argv, env = process.env) {
     keys, program, home, start: process.cwd(), log: say, seen: new Seen(path.join(home, SEEN_FILE)),
     call: (op, body) => callCloud(url, op, body, keys.key),
   });
-  // A second signal ends it at once; closing the terminal is a signal too.
-  const onSignal = () => {
-    if (!agent.stop()) {
-      agent.killAll();
-      process.exit(130);
-    }
-  };
   for (const name of ['SIGINT', 'SIGTERM', 'SIGHUP'])
-    process.on(name, onSignal);
+    process.on(name, () => onSignal(agent, terminal, name));
+  // Whatever ends the agent, no program of its jobs outlives it.
+  process.on('exit', () => agent.killAll());
   return agent.run();
 }
 

@@ -340,7 +340,7 @@ test('jobs of one folder run one at a time in order; stops and repeated tasks ar
   cloud.queued.push(job(secret, 'j1', secretWords + ' 1', '~/a', Date.now(), repeated), job(secret, 'j2', secretWords + ' 2'),
                     job(secret, 'j3', secretWords + ' 3', '~/b'));
   await until(() => last('j1') === 'running' && last('j3') === 'running');
-  assert.deepEqual(statuses('j2'), [], 'the second job of ~/a started beside the first');
+  assert.deepEqual(statuses('j2'), ['waiting'], 'the second job of ~/a started beside the first');
   // Output so far, at least every reportMs.
   await until(() => cloud.reports.filter((r) => r.id === 'j1' && r.result === 'начал\n').length >= 2);
   cloud.stops.push('j1');
@@ -398,4 +398,210 @@ test('a lost back end is tried again after the wait, and a refused key ends the 
   };
   assert.equal(await running, 1);
   assert.match(lines.join('\n'), /не приняло ключ/);
+});
+
+// An agent over fakeCloud in its own home, running the recorder in MODE.
+function agentOver(cloud, secret, name, options = {}) {
+  const home = folder(name);
+  const lines = [];
+  const a = new agent.Agent({
+    keys: { key: 'k'.repeat(20), secret }, program: { command: process.execPath, args: [recorder] }, home,
+    start: home, call: (op, body) => cloud.call(op, body), log: (line) => lines.push(line), graceMs: 300,
+    pollMs: 20, reportMs: 100, ...options,
+  });
+  return { a, home, lines, running: a.run() };
+}
+
+const statusesOf = (cloud, id) => cloud.reports.filter((r) => r.id === id).map((r) => r.status);
+
+test('a report the back end refuses for good is dropped and logged once; work goes on', async () => {
+  const secret = Buffer.alloc(32, 5);
+  const cloud = fakeCloud(secret);
+  const call = cloud.call;
+  const refusals = { gone: 0, busy: 0 };
+  let busyOnce = true;
+  cloud.call = async (op, body) => {
+    if (op === 'agentDone' && body.id === 'gone') {
+      ++refusals.gone;
+      throw new agent.CloudError(404, 'облако ответило 404');
+    }
+    if (op === 'agentDone' && body.id === 'busy' && busyOnce) {
+      busyOnce = false;
+      ++refusals.busy;
+      throw new agent.CloudError(429, 'облако ответило 429');
+    }
+    return call(op, body);
+  };
+  process.env.MODE = 'answer';
+  process.env.ANSWER = 'сделано';
+  process.env.RECORD = path.join(scratch, 'refused-record.json');
+  const { a, lines, running } = agentOver(cloud, secret, 'refused-home');
+  cloud.stops.push('gone', 'busy');
+  await until(() => refusals.gone === 1 && statusesOf(cloud, 'busy').length === 1);
+  cloud.queued.push(job(secret, 'next', 'после отказа'));
+  await until(() => statusesOf(cloud, 'next').includes('done'));
+  a.stop();
+  assert.equal(await running, 0);
+  assert.equal(refusals.gone, 1, 'the refused report was sent again');
+  assert.equal(refusals.busy, 1);
+  assert.deepEqual(statusesOf(cloud, 'busy'), ['cancelled'], 'a report refused for now is sent again');
+  assert.equal(lines.filter((l) => l.includes('отчёт отброшен')).length, 1);
+  assert.ok(!lines.some((l) => /нет связи.*404/.test(l)), lines.join('\n'));
+  const cases = [[400, true], [403, true], [404, true], [409, true], [413, true], [401, false], [408, false],
+                 [429, false], [500, false], [503, false], [0, false]];
+  for (const [status, dropped] of cases)
+    assert.equal(agent.refusedForGood(status), dropped, String(status));
+});
+
+test('each job of a reply opens on its own: an oversized or broken one fails with its reason, the others run', async () => {
+  const secret = Buffer.alloc(32, 6);
+  const cloud = fakeCloud(secret);
+  process.env.MODE = 'answer';
+  process.env.ANSWER = 'ок';
+  process.env.RECORD = path.join(scratch, 'open-record.json');
+  const { a, running } = agentOver(cloud, secret, 'open-home');
+  // A text over the bound that a regular expression over it cannot take,
+  // one padded wrongly, one not a text at all.
+  const huge = 'e2e:' + 'A'.repeat(9 << 20) + '!';
+  const sealed = job(secret, 'x', 'x').text;
+  cloud.queued.push({ id: 'huge', text: huge }, job(secret, 'first', 'первая'),
+                    { id: 'spaced', text: sealed.slice(0, 20) + ' ' + sealed.slice(20) },
+                    { id: 'object', text: { sealed } }, job(secret, 'second', 'вторая', '~'));
+  await until(() => ['huge', 'spaced', 'object'].every((id) => statusesOf(cloud, id).includes('failed'))
+                    && ['first', 'second'].every((id) => statusesOf(cloud, id).includes('done')), 10000);
+  a.stop();
+  assert.equal(await running, 0);
+  const result = (id) => cloud.reports.filter((r) => r.id === id).at(-1).result;
+  assert.match(result('huge'), /^Задача слишком велика: 9217 КБ, агент берёт до 1024 КБ$/);
+  assert.match(result('spaced'), /не открылась/);
+  assert.match(result('object'), /не открылась/);
+  assert.equal(result('first'), 'ок');
+});
+
+test('one reply is taken within its bounds, and a few programs run at once, the rest waiting in order', async () => {
+  const secret = Buffer.alloc(32, 7);
+  const cloud = fakeCloud(secret);
+  const takes = [];
+  const call = cloud.call;
+  cloud.call = async (op, body) => {
+    if (op === 'agentTake')
+      takes.push(body);
+    return call(op, body);
+  };
+  process.env.MODE = 'hold';
+  process.env.RECORD = path.join(scratch, 'flood-record.json');
+  const { a, home, lines, running } = agentOver(cloud, secret, 'flood-home');
+  // A million stops of jobs it never had: a bounded number of log lines.
+  for (let i = 0; i < 1_000_000; ++i)
+    cloud.stops.push(`never-${i}`);
+  await until(() => cloud.reports.length >= agent.STOPS_PER_REPLY);
+  assert.ok(lines.length <= agent.STOPS_PER_REPLY + 3, `${lines.length} lines`);
+  assert.equal(new Set(cloud.reports.map((r) => r.id)).size, agent.STOPS_PER_REPLY);
+  // Forty jobs in forty folders in one reply: sixteen taken, three running.
+  const ids = [];
+  for (let i = 0; i < 40; ++i) {
+    fs.mkdirSync(path.join(home, `p${i}`));
+    ids.push(`f${i}`);
+    cloud.queued.push(job(secret, `f${i}`, `задача ${i}`, `~/p${i}`));
+  }
+  const last = (id) => statusesOf(cloud, id).at(-1);
+  const taken = ids.slice(0, agent.JOBS_PER_REPLY);
+  await until(() => taken.every((id) => last(id) !== undefined));
+  await new Promise((r) => setTimeout(r, 200));
+  assert.deepEqual(taken.map(last), [...Array(3).fill('running'), ...Array(13).fill('held')]);
+  assert.ok(ids.slice(agent.JOBS_PER_REPLY).every((id) => last(id) === undefined));
+  assert.ok(takes.every((t) => t.max === agent.JOBS_PER_REPLY));
+  assert.equal(lines.filter((l) => l.includes('взяты первые')).length, 2);
+  // Stopping the first starts the fourth, in the order they came.
+  cloud.stops.push('f0');
+  await until(() => last('f0') === 'cancelled' && last('f3') === 'running');
+  assert.deepEqual(taken.slice(4).map(last), Array(12).fill('held'));
+  a.stop();
+  assert.equal(await running, 0);
+});
+
+test('an envelope for another computer, or sealed over a day away, is refused whatever the seen list holds', async () => {
+  const now = Date.UTC(2027, 0, 2, 12, 0, 0);
+  const hour = 3600 * 1000;
+  const task = (fields) => ({ text: 't', dir: '', n: randomUUID().toUpperCase(), at: now, ...fields });
+  const cases = [
+    [{}, 'pc-1', null],
+    [{}, null, null],
+    [{ computer: '' }, 'pc-1', null],
+    [{ computer: 'pc-1' }, 'pc-1', null],
+    [{ computer: 'pc-2' }, 'pc-1', /другой компьютер/],
+    [{ computer: 'pc-1' }, null, /другой компьютер/],
+    [{ at: now - 23 * hour }, 'pc-1', null],
+    [{ at: now - 25 * hour }, 'pc-1', /больше суток/],
+    [{ at: now + 23 * hour }, 'pc-1', null],
+    [{ at: now + 25 * hour }, 'pc-1', /впереди/],
+  ];
+  for (const [fields, own, expected] of cases) {
+    const got = agent.envelopeRefusal(task(fields), own, now);
+    if (expected)
+      assert.match(got ?? '', expected, JSON.stringify(fields));
+    else
+      assert.equal(got, null, JSON.stringify(fields));
+  }
+  assert.deepEqual(agent.parseTask(JSON.stringify(task({ computer: 'pc-1' }))).computer, 'pc-1');
+  assert.equal(agent.parseTask(JSON.stringify(task({ computer: 7 }))), null);
+
+  const secret = Buffer.alloc(32, 8);
+  const cloud = fakeCloud(secret);
+  process.env.MODE = 'answer';
+  process.env.RECORD = path.join(scratch, 'envelope-record.json');
+  const { a, running } = agentOver(cloud, secret, 'envelope-home');
+  const sealedFor = (id, fields) => ({ id, text: agent.sealText(secret, JSON.stringify(task({ at: Date.now(), ...fields }))) });
+  cloud.queued.push(sealedFor('elsewhere', { computer: 'pc-2' }), sealedFor('old', { at: Date.now() - 25 * hour }),
+                    sealedFor('mine', { computer: 'pc-1' }), sealedFor('earlier', {}));
+  await until(() => ['elsewhere', 'old'].every((id) => statusesOf(cloud, id).includes('failed'))
+                    && ['mine', 'earlier'].every((id) => statusesOf(cloud, id).includes('done')));
+  a.stop();
+  assert.equal(await running, 0);
+});
+
+test('a terminal that is gone takes no more writes and throws nothing; a hang-up stops the agent once', async () => {
+  const broken = {
+    writes: 0,
+    listeners: [],
+    on(name, f) {
+      this.listeners.push(f);
+    },
+    write() {
+      ++this.writes;
+      const e = new Error('write EIO');
+      e.code = 'EIO';
+      throw e;
+    },
+  };
+  const terminal = new agent.Terminal(broken, broken);
+  terminal.say('первая');
+  terminal.say('вторая');
+  terminal.complain('третья');
+  assert.equal(broken.writes, 1);
+  assert.equal(broken.listeners.length, 2);
+  const quiet = { writes: 0, on(name, f) { this.error = f; }, write() { ++this.writes; } };
+  const later = new agent.Terminal(quiet, quiet);
+  later.say('есть');
+  quiet.error(Object.assign(new Error('write EPIO'), { code: 'EIO' }));
+  later.say('нет');
+  assert.equal(quiet.writes, 1);
+
+  const secret = Buffer.alloc(32, 9);
+  const cloud = fakeCloud(secret);
+  process.env.MODE = 'stubborn';
+  const record = path.join(scratch, 'hangup-record.json');
+  process.env.RECORD = record;
+  const { a, running } = agentOver(cloud, secret, 'hangup-home', { graceMs: 500 });
+  cloud.queued.push(job(secret, 'held', 'держится'));
+  await until(() => fs.existsSync(record) && statusesOf(cloud, 'held').includes('running'));
+  const pid = JSON.parse(fs.readFileSync(record, 'utf8')).pid;
+  const shown = { gone: false };
+  for (let i = 0; i < 3; ++i)
+    agent.onSignal(a, shown, 'SIGHUP');
+  assert.equal(shown.gone, true);
+  assert.equal(await running, 0);
+  assert.throws(() => process.kill(pid, 0), /ESRCH/);
+  assert.deepEqual(cloud.hellos.map((h) => h.online), [true, false]);
+  assert.equal(statusesOf(cloud, 'held').at(-1), 'failed');
 });
