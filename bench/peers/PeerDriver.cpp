@@ -11,12 +11,17 @@
 //       the encoder on a 30 s window, decoder steps, greedy transcription of
 //       each clip (lines "<wav>\t<language>") and, given, of the ten minutes
 //   dunmar_peer_driver lm <model folder> <threads> <prompt tokens> <decode tokens>
-//       prefill and decode of the 4-bit form made at load
+//       prefill and decode of the calibrated 4-bit form the program loads
+//   dunmar_peer_driver lm-load <model folder> <threads>
+//       the load as the program loads it (tokeniser, calibrated 4-bit form):
+//       with no kept 4-bit file (it is made), then again from the kept file;
+//       resident memory after each and the process's peak
 #include "FloatPeak.h"
 #include "Peaks.h"
 #include "ReferenceClips.h"
 #include "TenMinutes.h"
 
+#include "platform/nn/LanguageModel.h"
 #include "platform/nn/Model.h"
 #include "platform/nn/Spectrum.h"
 #include "platform/nn/ThreadPool.h"
@@ -227,7 +232,8 @@ int lm(const std::string &folder, int threads, int promptTokens, int decodeToken
 {
     ThreadPool &pool = ThreadPool::shared();
     pool.setThreads(threads);
-    auto model = Model::load(folder, pool, kernels(), LoadedWeights::FourBit);
+    auto lm = LanguageModel::load(folder, pool, LoadedWeights::FourBit);
+    Model *model = &lm->model();
     const int V = model->config().vocabSize;
     std::vector<float> logits(static_cast<std::size_t>(V));
     std::vector<int> prompt(static_cast<std::size_t>(promptTokens));
@@ -257,6 +263,45 @@ int lm(const std::string &folder, int threads, int promptTokens, int decodeToken
     return 0;
 }
 
+// VmRSS or VmHWM of this process, in bytes.
+double statusBytes(const char *key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0)
+            return std::atof(line.c_str() + std::strlen(key)) * 1024;
+    return 0;
+}
+
+int lmLoad(const std::string &folder, int threads)
+{
+    ThreadPool &pool = ThreadPool::shared();
+    pool.setThreads(threads);
+    std::remove(fourBitFilePath(folder).c_str());
+    auto t0 = Clock::now();
+    auto first = LanguageModel::load(folder, pool, LoadedWeights::FourBit);
+    const double made = since(t0);
+    const double rssMade = statusBytes("VmRSS:");
+    const double peakMade = statusBytes("VmHWM:");
+    const double cacheBytes = double(first->model().ownedBytes());
+    first.reset();
+    t0 = Clock::now();
+    auto again = LanguageModel::load(folder, pool, LoadedWeights::FourBit);
+    const double kept = since(t0);
+    const double rssKept = statusBytes("VmRSS:");
+    print(QJsonObject{{"threads", threads},
+           {"load_made_s", made},
+           {"load_kept_s", kept},
+           {"rss_after_made", rssMade},
+           {"rss_after_kept", rssKept},
+           {"peak_made", peakMade},
+           {"four_bit_bytes", cacheBytes},
+           {"file_bytes", double(again->model().mappedBytes())},
+           {"kept_from_file", again->model().fourBitFromFile()}});
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -269,6 +314,8 @@ int main(int argc, char **argv)
             return tenMinutes(argv[2], argv[3]);
         if (what == "whisper" && (argc == 6 || argc == 7))
             return whisper(argv[2], std::atoi(argv[3]), argv[4], argv[5], argc == 7 ? argv[6] : nullptr);
+        if (what == "lm-load" && argc == 4)
+            return lmLoad(argv[2], std::atoi(argv[3]));
         if (what == "lm" && argc == 6)
             return lm(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
     } catch (const std::exception &e) {
@@ -277,6 +324,7 @@ int main(int argc, char **argv)
     }
     std::fprintf(stderr, "usage: dunmar_peer_driver peaks <threads> | ten-minutes <wav> <txt> | "
                          "whisper <folder> <threads> <clips.tsv> <window.wav> [<long.wav>] | "
-                         "lm <folder> <threads> <prompt> <decode>\n");
+                         "lm <folder> <threads> <prompt> <decode> | "
+                         "lm-load <folder> <threads>\n");
     return 2;
 }

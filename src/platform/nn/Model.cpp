@@ -87,7 +87,8 @@ Linear Linear::load(const TensorStore &store, const ModelConfig &config, const s
         l.sourceOffset = std::size_t(std::max(index, 0)) * matrix;
         l.dense = toFloat(w, l.sourceOffset, matrix);
         l.source = &w;
-        l.bytesRead = matrix * dtypeSize(w.dtype);
+        l.bytesRead = matrix * sizeof(float); // the products read the float copy
+        letPagesGo(w.data + l.sourceOffset * dtypeSize(w.dtype), matrix * dtypeSize(w.dtype));
         return l;
     }
     const Quantization qz = config.quantizationOf(prefix.substr(0, prefix.size()));
@@ -134,6 +135,32 @@ Linear Linear::load(const TensorStore &store, const ModelConfig &config, const s
             l.dense[std::size_t(r) * std::size_t(cols) + std::size_t(j)] = s[g] * float(q) + b[g];
         }
     }
+    return l;
+}
+
+Linear Linear::mapped(const TensorStore &store, const std::string &prefix, int rows, int cols, int index)
+{
+    Linear l;
+    l.rows = rows;
+    l.cols = cols;
+    const Tensor &w = store.get(prefix + ".weight");
+    std::vector<std::int64_t> shape{rows, cols}, biasShape{rows};
+    if (index >= 0) {
+        if (w.shape.empty() || index >= w.shape[0])
+            throw Error("tensor \"" + w.name + "\" has no matrix " + std::to_string(index));
+        shape.insert(shape.begin(), w.shape[0]);
+        biasShape.insert(biasShape.begin(), w.shape[0]);
+    }
+    expectShape(w, shape);
+    if (w.dtype != DType::BF16 && w.dtype != DType::F16 && w.dtype != DType::F32)
+        throw Error("tensor \"" + w.name + "\" has dtype " + dtypeName(w.dtype) + ", expected a float type");
+    if (const Tensor *b = store.find(prefix + ".bias")) {
+        expectShape(*b, biasShape);
+        l.bias = toFloat(*b, std::size_t(std::max(index, 0)) * std::size_t(rows), std::size_t(rows));
+    }
+    l.source = &w;
+    l.sourceOffset = std::size_t(std::max(index, 0)) * std::size_t(rows) * std::size_t(cols);
+    l.bytesRead = std::size_t(rows) * std::size_t(cols) * dtypeSize(w.dtype);
     return l;
 }
 
@@ -328,26 +355,17 @@ std::unique_ptr<Model> Model::load(const std::string &folder, ThreadPool &pool, 
     auto store = TensorStore::openFolder(folder);
     std::unique_ptr<Model> model(new Model(std::move(config), std::move(store), pool, kernels));
     try {
-        model->loadWeights(weights, calibration);
+        model->loadWeights(weights, calibration, folder);
     } catch (const Error &e) {
         throw Error(folder + ": " + e.what());
     }
     return model;
 }
 
-void Model::loadWeights(LoadedWeights weights, const std::vector<int> &calibration)
+void Model::setRotary()
 {
     const ModelConfig &c = m_config;
-    const TensorStore &s = *m_store;
-    const int H = c.hiddenSize, hd = c.headDim;
-    m_embed = Linear::load(s, c, "model.embed_tokens", c.vocabSize, H);
-    m_tied = !s.find("lm_head.weight");
-    if (m_tied && !c.tiedEmbeddings)
-        throw Error("missing tensor \"lm_head.weight\" (config.json says the head is not tied)");
-    if (!m_tied)
-        m_head = Linear::load(s, c, "lm_head", c.vocabSize, H);
-    m_finalNorm = loadVector(s, "model.norm.weight", H);
-    // Rotary frequencies, with the configured scaling (the calibration below runs layers).
+    const int hd = c.headDim;
     m_invFreq.resize(std::size_t(hd / 2));
     const RopeScaling &rs = c.ropeScaling;
     for (int i = 0; i < hd / 2; ++i) {
@@ -367,6 +385,41 @@ void Model::loadWeights(LoadedWeights weights, const std::vector<int> &calibrati
             }
         }
         m_invFreq[std::size_t(i)] = float(f);
+    }
+}
+
+void Model::loadWeights(LoadedWeights weights, const std::vector<int> &calibration, const std::string &folder)
+{
+    const ModelConfig &c = m_config;
+    const TensorStore &s = *m_store;
+    const int H = c.hiddenSize, hd = c.headDim;
+    // A published float model's calibrated 4-bit form is kept beside it once made.
+    const bool keep = weights == LoadedWeights::FourBit && c.quantization.bits == 0 && !calibration.empty()
+                      && !folder.empty();
+    if (keep)
+        expectShape(s.get("model.embed_tokens.weight"), {c.vocabSize, H});
+    else
+        m_embed = Linear::load(s, c, "model.embed_tokens", c.vocabSize, H);
+    m_tied = !s.find("lm_head.weight");
+    if (m_tied && !c.tiedEmbeddings)
+        throw Error("missing tensor \"lm_head.weight\" (config.json says the head is not tied)");
+    if (!m_tied && !keep)
+        m_head = Linear::load(s, c, "lm_head", c.vocabSize, H);
+    m_finalNorm = loadVector(s, "model.norm.weight", H);
+    // Rotary frequencies, with the configured scaling (the calibration below runs layers).
+    setRotary();
+    FourBitSources sources;
+    std::string digests;
+    if (keep) {
+        sources = fourBitSources(folder, calibration);
+        if (takeKeptForm(FourBitFile::open(fourBitFilePath(folder), sources, m_pool))) {
+            m_fourBitFromFile = true;
+            return;
+        }
+        digests = sources.digests(m_pool);
+        m_embed = Linear::load(s, c, "model.embed_tokens", c.vocabSize, H);
+        if (!m_tied)
+            m_head = Linear::load(s, c, "lm_head", c.vocabSize, H);
     }
     m_layers.resize(std::size_t(c.layers));
     // Published float weights only: a quantised model has no float products to weigh.
@@ -428,9 +481,13 @@ void Model::loadWeights(LoadedWeights weights, const std::vector<int> &calibrati
     if (weights == LoadedWeights::FourBit && head.isDense() && !head.dense.empty() && head.cols % kBlock == 0) {
         m_eightBitHead = Linear::eightBit(head, m_kernels, &m_pool);
         for (Linear *w : {&m_embed, &m_head})
-            if (w->source)
+            if (w->source) {
                 std::vector<float>().swap(w->dense);
+                w->bytesRead = std::size_t(w->rows) * std::size_t(w->cols) * dtypeSize(w->source->dtype);
+            }
     }
+    if (keep)
+        keepForm(fourBitFilePath(folder), sources, digests);
 }
 
 const Linear &Model::head() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/nn/FourBitFeedback.h"
+#include "platform/nn/FourBitFile.h"
 #include "platform/nn/Kernels.h"
 #include "platform/nn/ModelConfig.h"
 #include "platform/nn/SafeTensors.h"
@@ -40,6 +41,9 @@ struct Linear
     // matrix of a stacked [n, rows, …] tensor (the experts).
     static Linear load(const TensorStore &store, const ModelConfig &config, const std::string &prefix,
                        int rows, int cols, int index = -1);
+    // The float tensor's shape checked and its bias read, its rows left in
+    // the file (`source`, read by rowToFloat): the shell a kept 4-bit form fills.
+    static Linear mapped(const TensorStore &store, const std::string &prefix, int rows, int cols, int index = -1);
     // The dense float row r (for embeddings and checks).
     void rowToFloat(int r, float *out) const;
 
@@ -85,6 +89,8 @@ class KvCache
 public:
     int length() const { return m_length; }
     void clear() { m_length = 0; }
+    // Keeps the first n positions (all, when there are fewer).
+    void truncate(int n) { m_length = n < m_length ? (n > 0 ? n : 0) : m_length; }
     std::size_t bytes() const;
 
 private:
@@ -120,6 +126,10 @@ public:
     std::size_t decodeBytesPerToken() const;
     double macsPerToken(bool withHead) const;
     std::size_t mappedBytes() const;
+    // Bytes of weights the model holds itself or maps from its kept 4-bit file.
+    std::size_t ownedBytes() const;
+    // The 4-bit form was read from the file kept beside the model, not made.
+    bool fourBitFromFile() const { return m_fourBitFromFile; }
 
     // Runs only the first n layers (0: all). For measuring the cost of one
     // layer on large shapes; the output is then no model's answer.
@@ -156,7 +166,15 @@ private:
         // The mean of x xᵀ over the inputs of each product of the layer last run.
         std::map<const Linear *, std::shared_ptr<InputMoments::Sum>> moments;
     };
-    void loadWeights(LoadedWeights weights, const std::vector<int> &calibration);
+    void loadWeights(LoadedWeights weights, const std::vector<int> &calibration, const std::string &folder);
+    // The kept 4-bit form (KeptFourBit.cpp): what it is made from, its
+    // products in the file's order, taking it (false, nothing changed, where
+    // it does not fit this model) and keeping the one just made.
+    FourBitSources fourBitSources(const std::string &folder, const std::vector<int> &calibration) const;
+    static std::vector<Linear *> fourBitProducts(std::vector<Layer> &layers);
+    bool takeKeptForm(const std::shared_ptr<const FourBitFile> &file);
+    void keepForm(const std::string &path, const FourBitSources &sources, const std::string &digests);
+    void setRotary();
     void startCalibration(const std::vector<int> &tokens, Calibration &calibration);
     void calibrateLayer(int layer, Calibration &calibration);
     void runLayer(int layer, int n, int start, KvCache &cache);
@@ -188,6 +206,7 @@ private:
     std::vector<Layer> m_layers;
     std::vector<float> m_invFreq;
     int m_layerLimit = 0;
+    bool m_fourBitFromFile = false;
     InputMoments *m_moments = nullptr;
 
     // Scratch, reused between calls.

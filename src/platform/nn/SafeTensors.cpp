@@ -314,6 +314,23 @@ const Tensor &TensorStore::get(const std::string &name) const
     return *t;
 }
 
+std::vector<std::string> TensorStore::paths() const
+{
+    std::vector<std::string> out;
+    for (const auto &f : m_files)
+        out.push_back(f->path());
+    return out;
+}
+
+void letPagesGo(const void *data, std::size_t bytes)
+{
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + page - 1) / page * page, last = (begin + bytes) / page * page;
+    if (last > first)
+        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
+}
+
 std::size_t TensorStore::mappedBytes() const
 {
     std::size_t n = 0;

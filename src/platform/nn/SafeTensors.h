@@ -70,11 +70,16 @@ public:
     const Tensor &get(const std::string &name) const; // throws Error naming the tensor
     const std::map<std::string, Tensor> &all() const { return m_tensors; }
     std::size_t mappedBytes() const;
+    std::vector<std::string> paths() const;
 
 private:
     std::vector<std::unique_ptr<MappedFile>> m_files;
     std::map<std::string, Tensor> m_tensors;
 };
+
+// The whole pages of a range of a read-only file map handed back to the
+// system; read again from the file where touched later.
+void letPagesGo(const void *data, std::size_t bytes);
 
 float bf16ToFloat(std::uint16_t v);
 std::uint16_t floatToBf16(float v);

@@ -651,9 +651,12 @@ TEST(Model, TheFourBitFormsHeadIsEightBitAndItsEmbeddingsAreThePublishedOnes)
         auto published = Model::load(dir.path().toStdString(), pool, kernels(), LoadedWeights::AsPublished);
         auto fourBit = Model::load(dir.path().toStdString(), pool, kernels(), LoadedWeights::FourBit);
         const int V = c.spec.vocab, H = c.spec.hidden;
-        // bf16 rows turn into a byte each and a float step per block of 64.
-        EXPECT_EQ(published->decodeBytesPerToken() - fourBit->decodeBytesPerToken(),
-                  std::size_t(V) * std::size_t(H) * 2 - (std::size_t(V) * std::size_t(H) + std::size_t(V) * std::size_t(H / 64) * 4));
+        // As published, the head and the embeddings' row are read from their float32 copies; in the
+        // 4-bit form the head's rows are a byte each and a float step per block of 64, and the
+        // embeddings' row is the published bf16 one.
+        const std::size_t published32 = std::size_t(V) * std::size_t(H) * 4 + std::size_t(H) * 4;
+        const std::size_t fourBitHead = std::size_t(V) * std::size_t(H) + std::size_t(V) * std::size_t(H / 64) * 4 + std::size_t(H) * 2;
+        EXPECT_EQ(published->decodeBytesPerToken() - fourBit->decodeBytesPerToken(), published32 - fourBitHead);
         const auto tokens = promptTokens(140, V, 3);
         std::vector<float> expected(tokens.size() * std::size_t(V)), all(expected.size());
         KvCache a, b;

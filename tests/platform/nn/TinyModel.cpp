@@ -22,6 +22,17 @@ public:
                    float gain = 1)
     {
         const int n = std::max(count, 1);
+        if (m_spec.published) {
+            const float spread = 1.7f / std::sqrt(float(cols)) * gain;
+            std::vector<float> v(std::size_t(n) * std::size_t(rows) * std::size_t(cols));
+            for (auto &x : v)
+                x = uniform(-spread, spread);
+            std::vector<std::int64_t> shape{rows, cols};
+            if (count > 0)
+                shape.insert(shape.begin(), count);
+            w.addBf16(prefix + ".weight", shape, v);
+            return;
+        }
         const int gs = m_spec.groupSize;
         const int wordsPerRow = cols * bits / 32;
         std::vector<std::uint32_t> words(std::size_t(n) * std::size_t(rows) * std::size_t(wordsPerRow), 0);
@@ -69,7 +80,7 @@ public:
     // The embeddings or the head: quantised, or bf16 with floatEmbeddings.
     void table(SafeTensorsWriter &w, const std::string &prefix, int rows, int cols)
     {
-        if (m_spec.floatEmbeddings)
+        if (m_spec.floatEmbeddings || m_spec.published)
             dense(w, prefix + ".weight", rows, cols);
         else
             quantised(w, prefix, rows, cols);
@@ -126,7 +137,8 @@ std::string configJson(const TinySpec &s)
         for (int l = 0; l < s.layers; ++l)
             q += ",\"model.layers." + std::to_string(l) + ".mlp.gate\":{\"group_size\":" + std::to_string(s.groupSize)
                  + ",\"bits\":" + std::to_string(s.routerBits) + "}";
-    add("quantization", q + "}");
+    if (!s.published)
+        add("quantization", q + "}");
     return j + "}";
 }
 

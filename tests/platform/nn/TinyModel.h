@@ -30,6 +30,7 @@ struct TinySpec
     std::string ropeScaling;   // JSON object text, or empty
     bool sharded = false;      // two shards and an index instead of model.safetensors
     bool floatEmbeddings = false; // the embeddings and the head in bf16, as a published float model has them
+    bool published = false;       // every weight in bf16 and no "quantization" block: a published float model
     std::uint32_t seed = 1;
 };
 
