@@ -73,6 +73,10 @@ std::optional<QString> parseLink(const QUrl &url, QLatin1StringView host, QLatin
         }
         return std::nullopt;
     }
+    // Web links are read only as the web opens them: a file or any other
+    // scheme that names a web host is not one.
+    if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
+        return std::nullopt;
     if (url.host().isEmpty() || !DunmarCloud::webHosts().contains(url.host()))
         return std::nullopt;
     const QStringList parts = url.path(QUrl::FullyDecoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);

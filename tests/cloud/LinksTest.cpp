@@ -76,6 +76,34 @@ TEST(Links, NickBoardAndTaskLinks)
     EXPECT_EQ(DunmarCloud::parseTaskLink(QUrl("dunmar://task?c=abcd2345efgh")), std::nullopt);
 }
 
+// Web forms are read only on the web's schemes; a file or another scheme
+// naming a web host is no link of ours.
+TEST(Links, WebFormsOnlyOnTheWebSchemes)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"https://dunmar.app/%1/%2", true},
+        {"http://dunmar.app/%1/%2", true},
+        {"HTTPS://dunmar.app/%1/%2", true},
+        {"file://dunmar.app/%1/%2", false},
+        {"ftp://dunmar.app/%1/%2", false},
+        {"ws://dunmar.app/%1/%2", false},
+        {"dunmar://dunmar.app/%1/%2", false},
+        {"smb://www.dunmar.app/%1/%2", false},
+        {"sftp://api.dunmar.app/%1/%2", false},
+    };
+    const std::tuple<std::optional<QString> (*)(const QUrl &), const char *, const char *> parsers[] = {
+        {DunmarCloud::parseChatLink, "m", "ABCD2345EFGH"},
+        {DunmarCloud::parseNickLink, "u", "anna.k"},
+        {DunmarCloud::parseBoardLink, "p", "ABCD2345EFGH"},
+        {DunmarCloud::parseTaskLink, "t", "ABCD2345EFGH"},
+    };
+    for (const auto &[form, read] : cases)
+        for (const auto &[parse, letter, value] : parsers) {
+            const QString link = QString::fromLatin1(form).arg(QLatin1String(letter), QLatin1String(value));
+            EXPECT_EQ(bool(parse(QUrl(link))), read) << link.toStdString();
+        }
+}
+
 // Task and board codes are ours: only the 32 characters they are made of, no
 // lookalikes of other scripts, no I, O, 0 or 1, no full-width or other digits.
 TEST(Links, OwnCodesTakeOnlyTheirAlphabet)
@@ -201,6 +229,7 @@ QString linkText(const QJsonObject &parts)
 void expectObeysTheRule(const LinkSeed &seed, const QUrl &url, const QString &value)
 {
     const std::string link = url.toString().toStdString();
+    EXPECT_TRUE(QStringList({"dunmar", "https", "http"}).contains(url.scheme())) << link;
     const QString decoded = url.toString(QUrl::FullyDecoded);
     if (seed.nickname()) {
         EXPECT_GE(value.size(), 3) << link;
