@@ -28,6 +28,29 @@ Item {
         opacity: 0.06
     }
 
+    // The entries scroll above the foot rather than run under it, and the corner
+    // mascot gives its room up first when the window is too short for both.
+    // The entries' height with the figure shown, whether or not it is.
+    readonly property real roomWithFigure: top.implicitHeight - header.height
+                                           + 8 + figure.height + 6 + name.implicitHeight + 18
+    Flickable {
+        id: entries
+        objectName: "sidebarEntries"
+        anchors { top: parent.top; left: parent.left; right: parent.right; bottom: foot.top; bottomMargin: 4 }
+        contentWidth: width
+        contentHeight: top.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentHeight > height
+        // Keeps the entry that has the keyboard in view.
+        function reveal(item) {
+            const y = item.mapToItem(top, 0, 0).y
+            if (y < contentY)
+                contentY = y
+            else if (y + item.height > contentY + height)
+                contentY = Math.min(contentHeight - height, y + item.height - height)
+        }
+
     Column {
         id: top
         x: 12
@@ -35,12 +58,13 @@ Item {
         spacing: 4
 
         Item {
+            id: header
             width: parent.width
             height: 8 + (figure.visible ? figure.height + 6 : 0) + name.implicitHeight + 18
             SidebarMascot {
                 id: figure
                 objectName: "sidebarCorner"
-                visible: decide.mascotShown
+                visible: decide.mascotShown && entries.height >= sidebar.roomWithFigure
                 y: 8
                 width: parent.width
                 size: 96
@@ -68,6 +92,7 @@ Item {
                 required property string modelData
                 entry: decide.entryMap[modelData]
                 onChosen: key => decide.choose(key)
+                onActiveFocusChanged: if (activeFocus) entries.reveal(this)
             }
         }
         Item {
@@ -82,11 +107,14 @@ Item {
                 required property string modelData
                 entry: decide.entryMap[modelData]
                 onChosen: key => decide.choose(key)
+                onActiveFocusChanged: if (activeFocus) entries.reveal(this)
             }
         }
     }
+    }
 
     Column {
+        id: foot
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 12; rightMargin: 12; bottomMargin: 16 }
         spacing: 4
 
