@@ -74,6 +74,7 @@ void wireHelper(DesktopHelper &helper, AppModel *model, std::function<bool()> br
         model->openMeetingPlan(QUuid::fromString(id));
     };
     port.bringAppToFront = [bringForward] { bringForward(); };
+    port.openSpeechModelPage = [model] { model->nav()->openSpeechModelPage(); };
     port.screenshotToTasks = [model](const QString &path) { model->screenshots()->startFromHelper(path); };
     port.mascotShown = [] { return mascot::isShown(); };
     port.look = [] { return mascot::panelLook().toJson(); };

@@ -213,6 +213,16 @@ FocusScope {
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                     }
+                    // The speech model is missing: its download, on its page.
+                    SheetAction {
+                        objectName: "commandModelOffer"
+                        visible: decide.ear.text.length === 0 && decide.ear.modelOffer.length > 0
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        label: decide.ear.modelOffer
+                        symbol: "arrow.down.circle"
+                        primary: true
+                        onClicked: decide.ear.takeModelOffer(sheet.app.nav)
+                    }
                     Column {
                         visible: decide.ear.text.length === 0 && decide.ear.error.length === 0
                         width: parent.width

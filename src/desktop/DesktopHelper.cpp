@@ -576,8 +576,11 @@ QCoro::Task<> DesktopHelper::startListening(QStringList hints)
     m_panel.reply = error == uiText("Нужен доступ к распознаванию речи")
         ? uiText("Разрешите распознавание речи: Системные настройки → Конфиденциальность → Распознавание речи → Дунмар.")
         : error;
+    // No speech model: its download is offered, on its page in the window.
+    if (const QString offer = m_ear->modelOffer(); !offer.isEmpty())
+        setChoices({HelperChoice{QStringLiteral("speechModel"), offer, true}});
     show();
-    settleLater(8);
+    settleLater(m_panel.choices.isEmpty() ? 8 : 20);
 }
 
 void DesktopHelper::liveHeard(const QString &text)
@@ -720,6 +723,13 @@ void DesktopHelper::choose(const QString &id)
     } else if (id == QLatin1String("open")) {
         if (m_port.openVoiceSheet)
             m_port.openVoiceSheet();
+        if (m_port.bringAppToFront)
+            m_port.bringAppToFront();
+        hide();
+    } else if (id == QLatin1String("speechModel")) {
+        m_ear->takeModelOffer();
+        if (m_port.openSpeechModelPage)
+            m_port.openSpeechModelPage();
         if (m_port.bringAppToFront)
             m_port.bringAppToFront();
         hide();

@@ -59,6 +59,7 @@ struct HelperPort
     std::function<void()> openVoiceSheet;
     std::function<void(const QString &meetingId)> openPlan;
     std::function<void()> bringAppToFront;
+    std::function<void()> openSpeechModelPage; // the settings page of the speech model
     // The shelf's "totasks:" path, handed to the screenshot tasks' own checked entry.
     std::function<void(const QString &path)> screenshotToTasks;
 

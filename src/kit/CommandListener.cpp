@@ -125,12 +125,31 @@ void CommandListener::setListening(bool on)
     Q_EMIT listeningChanged();
 }
 
-void CommandListener::setError(const QString &error)
+void CommandListener::setError(const QString &error, const QString &offer)
 {
-    if (m_error == error)
+    if (m_error == error && m_modelOffer == offer)
         return;
     m_error = error;
+    m_modelOffer = offer;
     Q_EMIT errorChanged();
+}
+
+void CommandListener::setUnavailable(const QString &otherwise)
+{
+    if (const std::optional<SpeechModelOffer> missing = m_recogniser->missingModel())
+        setError(missing->message, missing->action);
+    else
+        setError(otherwise);
+}
+
+void CommandListener::takeModelOffer(Navigation *nav)
+{
+    if (!m_recogniser->missingModel())
+        return;
+    m_recogniser->fetchModel();
+    setError({});
+    if (nav)
+        nav->openSpeechModelPage();
 }
 
 void CommandListener::setLevel(double level)
@@ -166,7 +185,7 @@ QCoro::Task<> CommandListener::start(QStringList hints)
     const QString loc = locale();
     std::shared_ptr<CommandRecogniser> recogniser = m_recogniser;
     if (!recogniser->available(loc)) {
-        setError(uiText("Распознавание речи сейчас недоступно"));
+        setUnavailable(uiText("Распознавание речи сейчас недоступно"));
         co_return;
     }
     QPointer<CommandListener> self(this);
@@ -190,7 +209,7 @@ QCoro::Task<> CommandListener::start(QStringList hints)
         if (failure->kind == CommandRecogniser::Failure::Kind::Busy)
             setError(uiText("Микрофон занят: ") + failure->description);
         else
-            setError(uiText("Распознавание речи сейчас недоступно"));
+            setUnavailable(uiText("Распознавание речи сейчас недоступно"));
         co_return;
     }
     m_run = token;

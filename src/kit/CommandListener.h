@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/CommandRecogniser.h"
+#include "kit/Navigation.h"
 
 #include <QObject>
 #include <QString>
@@ -32,6 +33,9 @@ class CommandListener : public QObject
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(bool listening READ listening NOTIFY listeningChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    // With the error that the speech model is missing: the offer of its
+    // download ("Скачать модель речи · 1,6 ГБ"), else empty.
+    Q_PROPERTY(QString modelOffer READ modelOffer NOTIFY errorChanged)
     Q_PROPERTY(double level READ level NOTIFY levelChanged)
 public:
     static constexpr qsizetype maxHints = 80;
@@ -53,6 +57,7 @@ public:
     bool listening() const { return m_listening; }
     QString error() const { return m_error; }
     void clearError() { setError({}); }
+    QString modelOffer() const { return m_modelOffer; }
     double level() const { return m_level; }
     QString committed() const { return m_committed; }
     QString current() const { return m_current; }
@@ -71,6 +76,9 @@ public:
     Q_INVOKABLE void begin(const QStringList &hints);
     Q_INVOKABLE void finish();
     Q_INVOKABLE void stop(bool deactivate = true);
+    // The offer taken while the model is missing: its download starts and,
+    // with a navigation, its page opens.
+    Q_INVOKABLE void takeModelOffer(dunmar::Navigation *nav = nullptr);
 
     // Applies one result of the running capture.
     void handle(const CommandRecogniser::Result &result);
@@ -84,7 +92,9 @@ Q_SIGNALS:
 
 private:
     void setListening(bool on);
-    void setError(const QString &error);
+    void setError(const QString &error, const QString &offer = {});
+    // The recogniser's missing model as the error, else `otherwise`.
+    void setUnavailable(const QString &otherwise);
     void setLevel(double level);
     void watch();
     void settleOrFinish();
@@ -93,6 +103,7 @@ private:
     QString m_text;
     bool m_listening = false;
     QString m_error;
+    QString m_modelOffer;
     double m_level = 0;
     quint64 m_generation = 0;
     quint64 m_run = 0; // the token of the capture that listens

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/SpeechModelOffer.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +59,12 @@ public:
         Q_UNUSED(token);
         return false;
     }
+
+    // Why it is unavailable when its speech model is not on this computer:
+    // the words and the offer of the model's download; none otherwise.
+    virtual std::optional<SpeechModelOffer> missingModel() const { return std::nullopt; }
+    // Starts the download of that model.
+    virtual void fetchModel() {}
 
     // The program's recognisers: the app model installs the maker once the
     // speech area is up; until then every listener is told it is unavailable.

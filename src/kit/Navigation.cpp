@@ -44,6 +44,13 @@ void Navigation::openSheet(AppSheet::Kind kind, const QString &reminder)
     setSheet(kind == AppSheet::Kind::Reminder ? AppSheet::editReminder(reminder) : AppSheet::of(kind));
 }
 
+void Navigation::openSpeechModelPage()
+{
+    setOpenRecognition(true);
+    setSheet(AppSheet::none());
+    setScreen(AppScreen::of(AppScreen::Kind::Settings));
+}
+
 void Navigation::showDesk(const AppDesk &desk)
 {
     setScreen(AppScreen::of(AppScreen::Kind::App));

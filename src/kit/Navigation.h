@@ -35,6 +35,7 @@ class Navigation : public QObject
     Q_PROPERTY(bool trainAskOpen READ trainAskOpen WRITE setTrainAskOpen NOTIFY trainAskOpenChanged)
     Q_PROPERTY(bool askOpen READ askOpen WRITE setAskOpen NOTIFY askOpenChanged)
     Q_PROPERTY(bool openLite READ openLite WRITE setOpenLite NOTIFY openLiteChanged)
+    Q_PROPERTY(bool openRecognition READ openRecognition WRITE setOpenRecognition NOTIFY openRecognitionChanged)
     Q_PROPERTY(bool developerOpen READ developerOpen WRITE setDeveloperOpen NOTIFY developerOpenChanged)
     Q_PROPERTY(bool chatOpen READ chatOpen WRITE setChatOpen NOTIFY chatOpenChanged)
     Q_PROPERTY(bool briefingOpen READ briefingOpen WRITE setBriefingOpen NOTIFY briefingOpenChanged)
@@ -80,6 +81,8 @@ public:
     void setAskOpen(bool v) { assign(m_askOpen, v, &Navigation::askOpenChanged); }
     bool openLite() const { return m_openLite; } // request to open the on-device model page
     void setOpenLite(bool v) { assign(m_openLite, v, &Navigation::openLiteChanged); }
+    bool openRecognition() const { return m_openRecognition; } // request to open the speech model's page
+    void setOpenRecognition(bool v) { assign(m_openRecognition, v, &Navigation::openRecognitionChanged); }
     bool developerOpen() const { return m_developerOpen; } // the developer console is up
     void setDeveloperOpen(bool v) { assign(m_developerOpen, v, &Navigation::developerOpenChanged); }
     bool chatOpen() const { return m_chatOpen; } // the messenger is up
@@ -132,6 +135,9 @@ public:
     // The plan screen of the meeting; callers set the plan tab first.
     Q_INVOKABLE void openMeetingPlan(const QUuid &meeting) { setScreen(AppScreen::plan(meeting)); }
     Q_INVOKABLE void showScreen(dunmar::AppScreen::Kind kind) { setScreen(AppScreen::of(kind)); }
+    // The speech model's page of the settings ("Распознавание и модели"), the
+    // sheet over the window closed.
+    Q_INVOKABLE void openSpeechModelPage();
 
     // Whether a close request leaves the sheet up (the voice sheet showing a
     // result); absent: every request closes.
@@ -157,6 +163,7 @@ Q_SIGNALS:
     void trainAskOpenChanged();
     void askOpenChanged();
     void openLiteChanged();
+    void openRecognitionChanged();
     void developerOpenChanged();
     void chatOpenChanged();
     void briefingOpenChanged();
@@ -198,6 +205,7 @@ private:
     bool m_trainAskOpen = false;
     bool m_askOpen = false;
     bool m_openLite = false;
+    bool m_openRecognition = false;
     bool m_developerOpen = false;
     bool m_chatOpen = false;
     bool m_briefingOpen = false;

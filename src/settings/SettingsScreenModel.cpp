@@ -19,8 +19,10 @@ namespace dunmar {
 SettingsScreenModel::~SettingsScreenModel()
 {
     // Left otherwise than by a row or the back control: the request is done.
-    if (Navigation *nav = m_nav.navigation(); nav && nav->screen().kind != AppScreen::Kind::Settings)
+    if (Navigation *nav = m_nav.navigation(); nav && nav->screen().kind != AppScreen::Kind::Settings) {
         nav->setOpenLite(false);
+        nav->setOpenRecognition(false);
+    }
 }
 
 namespace {
@@ -51,18 +53,24 @@ void SettingsScreenModel::setNavigation(Navigation *nav)
         return;
     m_nav.setNavigation(nav);
     Q_EMIT navigationChanged();
-    // A request made before the screen appeared opens the page.
+    // A request made before the screen appeared opens the page; one made
+    // while it shows, too.
     takeOpenLite();
+    if (nav)
+        connect(nav, &Navigation::openRecognitionChanged, this, &SettingsScreenModel::takeOpenLite, Qt::UniqueConnection);
 }
 
 void SettingsScreenModel::takeOpenLite()
 {
     Navigation *nav = m_nav.navigation();
-    if (!nav || !nav->openLite())
+    if (!nav)
         return;
-    if (m_page == SettingsPage::Value::Lite)
+    const auto asked = nav->openLite() ? std::optional(SettingsPage::Value::Lite)
+        : nav->openRecognition()       ? std::optional(SettingsPage::Value::Recognition)
+                                       : std::nullopt;
+    if (!asked || m_page == asked)
         return;
-    setPage(SettingsPage::Value::Lite, false);
+    setPage(*asked, false);
 }
 
 void SettingsScreenModel::setPage(SettingsPage::Value page, bool animated)
@@ -264,8 +272,10 @@ QStringList SettingsScreenModel::keptFullPages()
 
 void SettingsScreenModel::clearOpenLite()
 {
-    if (Navigation *nav = m_nav.navigation())
+    if (Navigation *nav = m_nav.navigation()) {
         nav->setOpenLite(false);
+        nav->setOpenRecognition(false);
+    }
 }
 
 void SettingsScreenModel::choose(const QString &title)

@@ -157,7 +157,8 @@ private:
     QPointer<SpeechModels> m_speech;
     QMetaObject::Connection m_speechWatch;
     QString m_speechStatus;
-    // A request to open the on-device model page. The shell may make the
+    // A request to open the on-device model page or the speech model's
+    // (the recognition page). The shell may make the
     // screen more than once for one visit, so the request stands until the
     // user chooses a row or leaves.
     void takeOpenLite();

@@ -30,22 +30,6 @@ QString speechModelSummary(const SpeechModelState &state)
     return uiText("модель речи не скачана");
 }
 
-QString modelSizeText(qint64 bytes)
-{
-    if (bytes < 100'000'000)
-        return megabytesText(bytes);
-    QString number = QString::number(std::round(double(bytes) / 1e8) / 10, 'f', 1);
-    if (!appLanguageIsEnglish())
-        number.replace(QLatin1Char('.'), QLatin1Char(','));
-    return number + QLatin1Char(' ') + uiText("ГБ");
-}
-
-QString megabytesText(qint64 bytes)
-{
-    const qint64 megabytes = std::max<qint64>(1, qint64(std::llround(double(std::max<qint64>(bytes, 0)) / 1e6)));
-    return QString::number(megabytes) + QLatin1Char(' ') + uiText("МБ");
-}
-
 SpeechModelPanel::SpeechModelPanel(QObject *parent) : QObject(parent) {}
 
 void SpeechModelPanel::setModelsObject(QObject *models)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/SpeechModelOffer.h"
 #include "speech/SpeechModels.h"
 
 #include <QObject>
@@ -11,11 +12,6 @@ namespace dunmar {
 
 // The settings row's line for the speech model's state.
 QString speechModelSummary(const SpeechModelState &state);
-// A model's size as its row names it: from 100 МБ in ГБ to one decimal
-// ("0,6 ГБ"), below that in whole МБ, at least 1.
-QString modelSizeText(qint64 bytes);
-// A size in whole МБ, at least 1 ("632 МБ").
-QString megabytesText(qint64 bytes);
 
 // What one model row of the recognition page shows and does: the speech
 // model ("Речь") or the speaker model ("Голоса"), its state, the percentage

@@ -56,7 +56,20 @@ std::shared_ptr<CommandRecogniser> CommandSpeech::forModels(QPointer<SpeechModel
 {
     auto ready = [models] { return models && models->whisper().kind == SpeechModelState::Kind::Ready; };
     Engines engines = [models](bool english) { return whisperLiveFactory(models, [english] { return english; }); };
-    return std::make_shared<CommandSpeech>(std::move(ready), std::move(engines));
+    auto speech = std::make_shared<CommandSpeech>(std::move(ready), std::move(engines));
+    speech->setModelOffer(
+        [models]() -> std::optional<SpeechModelOffer> {
+            if (!models || models->whisper().kind == SpeechModelState::Kind::Ready)
+                return std::nullopt;
+            const SpeechModelState state = models->whisper();
+            return speechModelOffer(state.kind == SpeechModelState::Kind::Failed ? state.message : QString(),
+                                    models->whisperBytes());
+        },
+        [models] {
+            if (models)
+                QCoro::connect(models->ensureWhisper(false), models.data(), [] {});
+        });
+    return speech;
 }
 
 bool CommandSpeech::available(const QString &) const

@@ -43,6 +43,18 @@ public:
     // pass), then gives the words as the final result.
     bool settle(quint64 token) override;
     void stop(quint64 token, bool deactivate) override;
+    std::optional<SpeechModelOffer> missingModel() const override { return m_missing ? m_missing() : std::nullopt; }
+    void fetchModel() override
+    {
+        if (m_fetch)
+            m_fetch();
+    }
+    // What missingModel() and fetchModel() answer.
+    void setModelOffer(std::function<std::optional<SpeechModelOffer>()> missing, std::function<void()> fetch)
+    {
+        m_missing = std::move(missing);
+        m_fetch = std::move(fetch);
+    }
 
     // The capture of the running token (tests tap it), or none.
     AudioCapture *capture() const;
@@ -52,6 +64,8 @@ private:
     void end();
 
     std::function<bool()> m_ready;
+    std::function<std::optional<SpeechModelOffer>()> m_missing;
+    std::function<void()> m_fetch;
     Engines m_engines;
     StartCapture m_startCapture;
     std::shared_ptr<Run> m_run;

@@ -72,6 +72,7 @@ void useSpeechModels(VoiceHooks &hooks, QPointer<SpeechModels> models)
 {
     hooks.speechState = [models] { return models ? models->whisper() : SpeechModelState::missing(); };
     hooks.speechCellularOK = [models] { return models && models->cellularOK(); };
+    hooks.speechBytes = [models] { return models ? models->whisperBytes() : std::nullopt; };
     hooks.transcribe = [models](QString path, double duration, QStringList vocabulary, std::function<void(int)> progress) {
         return transcribeWith(models, path, duration, vocabulary, progress);
     };

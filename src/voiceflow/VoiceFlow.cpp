@@ -1,6 +1,7 @@
 #include "voiceflow/VoiceFlow.h"
 
 #include "kit/Formatters.h"
+#include "kit/SpeechModelOffer.h"
 #include "kit/UiText.h"
 #include "meetings/MeetingStore.h"
 #include "meetings/RecordingFiles.h"
@@ -38,12 +39,7 @@ QString needsWiFi()
 }
 QString speechModelMissing(const QString &reason)
 {
-    const QString kept = uiText("Запись сохранена — разберу её, когда модель будет готова.");
-    // The download's generic failure says no more than the sentence itself.
-    if (reason.isEmpty() || reason == uiText("Не скачалось"))
-        return (reason.isEmpty() ? uiText("Модель речи не скачана.") : uiText("Модель речи не скачалась.")) + u' ' + kept;
-    const QString lowered = reason.left(1).toLower() + reason.mid(1);
-    return uiText("Модель речи не скачалась: %1.").arg(lowered) + u' ' + kept;
+    return speechModelOffer(reason, std::nullopt).message + uiText(". Запись сохранена — разберу её, когда модель будет готова.");
 }
 } // namespace voiceFailure
 

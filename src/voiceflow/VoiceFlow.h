@@ -83,6 +83,7 @@ struct VoiceHooks
     // Speech.
     std::function<SpeechModelState()> speechState;
     std::function<bool()> speechCellularOK;
+    std::function<std::optional<qint64>()> speechBytes; // the speech model's size, when known
     std::function<bool()> unmetered;
     // Timed words of the file, or the failure's text.
     std::function<QCoro::Task<FileTranscript>(QString path, double duration, QStringList vocabulary,
@@ -150,6 +151,8 @@ public:
     int phaseKind() const { return int(m_phase.kind); }
     QString failureMessage() const { return m_phase.message; }
     bool failureOffersSpeechModel() const { return m_phase.kind == VoicePhase::Kind::Failed && m_needsSpeechModel; }
+    // The speech model's size, when known, for the offer of its download.
+    std::optional<qint64> speechModelBytes() const { return hooks.speechBytes ? hooks.speechBytes() : std::nullopt; }
     VoiceKind kind() const { return m_kind; }
     int kindValue() const { return int(m_kind); }
     bool paused() const { return m_paused; }

@@ -38,8 +38,9 @@ class VoiceSheetModel : public QObject
     Q_PROPERTY(QString emptyTasksText READ emptyTasksText NOTIFY changed)
     Q_PROPERTY(QString statsLine READ statsLine NOTIFY changed)
     Q_PROPERTY(QString addLabel READ addLabel NOTIFY changed)
-    // The failure view's action: "Скачать модель речи" when the speech model
-    // is what is missing, else empty.
+    // The failure view's action: the speech model's offer ("Скачать модель
+    // речи · 1,6 ГБ") when that model is what is missing, else empty; it
+    // starts the download and opens the model's page.
     Q_PROPERTY(QString failureAction READ failureAction NOTIFY changed)
     // The plan result's preview of the stored meeting: {"subtitle", "title",
     // "summary", "stagesCaption", "stages": [{"number", "title", "goal",
@@ -77,8 +78,8 @@ public:
     Q_INVOKABLE void mark();
     Q_INVOKABLE void stopAnalysis();
     Q_INVOKABLE void cancelAndClose();
-    // Starts the speech model's download and closes the sheet; the kept
-    // recording is analysed once the model is ready.
+    // Starts the speech model's download, closes the sheet and opens the
+    // model's page; the kept recording is analysed once the model is ready.
     Q_INVOKABLE void runFailureAction();
 
     // The rules, open for the tests.

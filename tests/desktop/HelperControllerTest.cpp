@@ -68,6 +68,7 @@ struct Live : ::testing::Test
         port.openVoiceSheet = [this] { calls << QStringLiteral("voiceSheet"); };
         port.openPlan = [this](const QString &id) { calls << QStringLiteral("plan:") + id; };
         port.bringAppToFront = [this] { calls << QStringLiteral("front"); };
+        port.openSpeechModelPage = [this] { calls << QStringLiteral("speechModelPage"); };
         port.screenshotToTasks = [this](const QString &path) { calls << QStringLiteral("shot:") + path; };
         port.mascotShown = [this] { return mascots; };
         port.look = [this] { return look; };
@@ -505,6 +506,30 @@ TEST_F(Live, HidingWhileListeningDropsWhatWasHeard)
     act(QStringLiteral("holdEnd"));
     ASSERT_EQ(commands.size(), 1);
     EXPECT_EQ(commands[0].first, QStringLiteral("позвонить маме"));
+}
+
+// The talk key without the speech model: the panel says so and offers the
+// download; the offer starts it and opens the model's page in the window.
+TEST_F(Live, WithoutTheSpeechModelTheTalkKeyOffersItsDownload)
+{
+    ear->isAvailable = false;
+    ear->missing = SpeechModelOffer{QStringLiteral("Модель речи не скачалась: нет интернета"),
+                                    QStringLiteral("Скачать модель речи · 1,6 ГБ")};
+    act(QStringLiteral("holdStart"));
+    EXPECT_FALSE(helper->ear()->listening());
+    EXPECT_EQ(bridge.reply(), QStringLiteral("Модель речи не скачалась: нет интернета"));
+    const QJsonArray choices = bridge.last().value("choices").toArray();
+    ASSERT_EQ(choices.size(), 1);
+    EXPECT_EQ(choices[0].toObject().value("id").toString(), QStringLiteral("speechModel"));
+    EXPECT_EQ(choices[0].toObject().value("title").toString(), QStringLiteral("Скачать модель речи · 1,6 ГБ"));
+    // It stays long enough to be read and taken.
+    advance(10);
+    EXPECT_EQ(bridge.last().value("choices").toArray().size(), 1);
+    calls.clear();
+    act(QStringLiteral("choice:speechModel"));
+    EXPECT_EQ(ear->fetches, 1);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("speechModelPage"), QStringLiteral("front")}));
+    EXPECT_FALSE(bridge.visible);
 }
 
 TEST_F(Live, TheVoiceFlowsPhasesInThePanel)

@@ -1,7 +1,8 @@
 """The voice command sheet with no speech model on the machine: opened from the
 sidebar's voice button and from the ask box's microphone, it says "Нажмите и скажите"
-and that recognition is unavailable; Escape and a drag close it; "Написать", by mouse
-and by keyboard, closes it and opens the assistant page 0.45 s later."""
+and that the speech model is missing, with the offer of its download; Escape and a drag
+close it; "Написать", by mouse and by keyboard, closes it and opens the assistant page
+0.45 s later."""
 
 import json
 import os
@@ -9,7 +10,7 @@ import time
 
 import dunmar_journey as dj
 
-UNAVAILABLE = "Распознавание речи сейчас недоступно"
+MISSING = "Модель речи не скача"  # "не скачана", or "не скачалась: …" once a download failed
 
 
 def seed(s):
@@ -34,7 +35,8 @@ def open_from_sidebar(s):
 
 def shows_sheet(s):
     s.find("Нажмите и скажите", timeout=10, via="atspi")
-    s.find(UNAVAILABLE, timeout=5, via="atspi")
+    s.find(contains=MISSING, timeout=5, via="atspi")
+    s.find(contains="Скачать модель речи", role="push button", timeout=5, via="atspi")
 
 
 def closed(s, what):

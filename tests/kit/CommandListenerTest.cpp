@@ -224,6 +224,41 @@ TEST(CommandListener, StartFailuresSayWhy)
     }
 }
 
+// Without the speech model the listener says so and offers the download,
+// whether the recogniser says it at once or when the start fails; taking
+// the offer starts the download and opens the model's page.
+TEST(CommandListener, AMissingSpeechModelIsNamedAndItsDownloadOffered)
+{
+    const SpeechModelOffer offer{u8("Модель речи не скачана"), u8("Скачать модель речи · 1,6 ГБ")};
+    for (const bool atStart : {true, false}) {
+        Fixture f;
+        f.ear->missing = offer;
+        f.ear->isAvailable = !atStart;
+        if (!atStart)
+            f.ear->failWith = CommandRecogniser::Failure{CommandRecogniser::Failure::Kind::Unavailable, {}};
+        f.listener.begin({});
+        EXPECT_FALSE(f.listener.listening()) << atStart;
+        EXPECT_EQ(f.listener.error(), offer.message) << atStart;
+        EXPECT_EQ(f.listener.modelOffer(), offer.action) << atStart;
+
+        Navigation nav;
+        nav.setSheet(AppSheet::of(AppSheet::Kind::Voice));
+        f.listener.takeModelOffer(&nav);
+        EXPECT_EQ(f.ear->fetches, 1) << atStart;
+        EXPECT_EQ(nav.screen().kind, AppScreen::Kind::Settings) << atStart;
+        EXPECT_TRUE(nav.openRecognition()) << atStart;
+        EXPECT_FALSE(nav.sheet().shown()) << atStart;
+        EXPECT_EQ(f.listener.modelOffer(), QString()) << atStart;
+    }
+    // With the model there, a busy microphone offers nothing.
+    Fixture f;
+    f.ear->failWith = CommandRecogniser::Failure{CommandRecogniser::Failure::Kind::Busy, u8("устройство занято")};
+    f.listener.begin({});
+    EXPECT_EQ(f.listener.modelOffer(), QString());
+    f.listener.takeModelOffer(nullptr);
+    EXPECT_EQ(f.ear->fetches, 0);
+}
+
 TEST(CommandListener, WithoutARecogniserItIsUnavailable)
 {
     ScopedVirtualClock clock;

@@ -346,6 +346,33 @@ TEST(SettingsScreen, TheOnDeviceModelRowAndItsRequest)
     EXPECT_EQ(later.page(), "");
 }
 
+// The speech model's page is asked for from a sheet or the helper: it opens
+// at once, also on a settings screen already up, and a choice ends the request.
+TEST(SettingsScreen, TheSpeechModelPageOpensOnRequest)
+{
+    test::ScopedHome home;
+    Navigation nav;
+    nav.setSheet(AppSheet::of(AppSheet::Kind::Voice));
+    nav.openSpeechModelPage();
+    EXPECT_EQ(nav.screen().kind, AppScreen::Kind::Settings);
+    EXPECT_FALSE(nav.sheet().shown());
+    {
+        SettingsScreenModel opened;
+        opened.setNavigation(&nav);
+        EXPECT_EQ(opened.page(), "recognition");
+        opened.choose("График работы");
+        EXPECT_FALSE(nav.openRecognition());
+        EXPECT_EQ(opened.page(), "schedule");
+        nav.openSpeechModelPage();
+        EXPECT_EQ(opened.page(), "recognition");
+    }
+    EXPECT_TRUE(nav.openRecognition());
+    SettingsScreenModel opened;
+    opened.setNavigation(&nav);
+    opened.back();
+    EXPECT_FALSE(nav.openRecognition());
+}
+
 TEST(SettingsScreen, TheVocabularyRowShowsWhileItsPageIsOffered)
 {
     test::ScopedHome home;

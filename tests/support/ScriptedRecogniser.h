@@ -39,6 +39,8 @@ public:
     QList<Stop> stops;
     quint64 capturing = 0;                     // the token whose capture runs, 0 for none
     bool modelLoading = false;                 // the running capture waits for its model
+    std::optional<SpeechModelOffer> missing;   // what missingModel() answers
+    int fetches = 0;                           // fetchModel() calls
 
     bool available(const QString &) const override { return isAvailable; }
 
@@ -63,6 +65,8 @@ public:
     }
 
     bool loading(quint64 token) const override { return modelLoading && token == capturing; }
+    std::optional<SpeechModelOffer> missingModel() const override { return missing; }
+    void fetchModel() override { ++fetches; }
 
     bool settles = false;   // settle() promises a final result (the test sends it)
     QList<quint64> settled; // the tokens asked to settle

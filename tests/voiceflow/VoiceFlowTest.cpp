@@ -1,5 +1,6 @@
 #include "VoiceFlowFixture.h"
 
+#include "kit/Navigation.h"
 #include "platform/media/WavFile.h"
 #include "voiceflow/VoiceSheetModel.h"
 
@@ -356,8 +357,9 @@ TEST_F(VoiceFlowTest, AMissingSpeechModelIsNamedAndTheRecordingWaits)
     }
 }
 
-// "Скачать модель речи" starts the download; once the model is ready the
-// waiting note is analysed from its stored recording, and the list empties.
+// "Скачать модель речи" (with the size once known) starts the download and
+// opens the model's page; once the model is ready the waiting note is
+// analysed from its stored recording, and the list empties.
 TEST_F(VoiceFlowTest, TheWaitingRecordingIsAnalysedOnceTheModelIsReady)
 {
     liveOn = false;
@@ -388,9 +390,18 @@ TEST_F(VoiceFlowTest, TheWaitingRecordingIsAnalysedOnceTheModelIsReady)
     VoiceSheetModel sheet;
     sheet.setFlowObject(&flow);
     EXPECT_EQ(sheet.failureAction(), QStringLiteral("Скачать модель речи"));
+    flow.hooks.speechBytes = [] { return std::optional<qint64>(1'617'000'000); };
+    EXPECT_EQ(sheet.failureAction(), QStringLiteral("Скачать модель речи · 1,6 ГБ"));
+    Navigation nav;
+    nav.setSheet(AppSheet::of(AppSheet::Kind::Voice));
+    sheet.setNavObject(&nav);
     modelReady = true;
     sheet.runFailureAction();
     EXPECT_EQ(downloads, 2);
+    // The sheet gives way to the speech model's page.
+    EXPECT_FALSE(nav.sheet().shown());
+    EXPECT_EQ(nav.screen().kind, AppScreen::Kind::Settings);
+    EXPECT_TRUE(nav.openRecognition());
     ASSERT_TRUE(waitFor([&] { return flow.phase().kind == VoicePhase::Kind::Processing; }));
     settle();
     EXPECT_EQ(transcribed, QStringList{meetings.audioURL(id)});

@@ -5583,24 +5583,28 @@ Open questions:</translation>
         <translation>Can&apos;t text — the SMS program did not open</translation>
     </message>
     <message>
-        <source>Запись сохранена — разберу её, когда модель будет готова.</source>
-        <translation>The recording is saved — I&apos;ll analyse it once the model is ready.</translation>
+        <source>. Запись сохранена — разберу её, когда модель будет готова.</source>
+        <translation>. The recording is saved — I&apos;ll analyse it once the model is ready.</translation>
     </message>
     <message>
-        <source>Модель речи не скачана.</source>
-        <translation>The speech model is not downloaded.</translation>
+        <source>Модель речи не скачана</source>
+        <translation>The speech model is not downloaded</translation>
     </message>
     <message>
-        <source>Модель речи не скачалась.</source>
-        <translation>The speech model did not download.</translation>
+        <source>Модель речи не скачалась</source>
+        <translation>The speech model did not download</translation>
     </message>
     <message>
-        <source>Модель речи не скачалась: %1.</source>
-        <translation>The speech model did not download: %1.</translation>
+        <source>Модель речи не скачалась: %1</source>
+        <translation>The speech model did not download: %1</translation>
     </message>
     <message>
         <source>Скачать модель речи</source>
         <translation>Download the speech model</translation>
+    </message>
+    <message>
+        <source>Скачать модель речи · %1</source>
+        <translation>Download the speech model · %1</translation>
     </message>
     <message>
         <source>Скачать</source>
