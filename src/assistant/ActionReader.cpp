@@ -123,6 +123,21 @@ std::optional<QDate> resolveDay(std::optional<QDate> date, std::optional<VoiceCo
 
 QString tr(const char *text) { return QCoreApplication::translate("Dunmar", text); }
 
+// Whether the action writes a date or a time that cannot be read: such an
+// action is not carried out (no day or hour is guessed for it).
+bool unreadableWhen(const QJsonObject &o)
+{
+    const auto written = [&](const char *key) {
+        const QJsonValue v = o.value(s(key));
+        return !v.isUndefined() && !v.isNull() && !(v.isString() && v.toString().trimmed().isEmpty());
+    };
+    for (const char *key : {"date", "from", "to"}) {
+        if (written(key) && !readDay(o, s(key)))
+            return true;
+    }
+    return written("time") && !VoiceCommand::parseClockTime(readText(o, s("time")));
+}
+
 // The first bound a raw action breaks, if any.
 std::optional<QString> rawBoundBroken(const QJsonObject &o, const QDateTime &now)
 {
@@ -168,6 +183,8 @@ std::optional<VoiceCommand> parseAction(const QJsonObject &o, const QString &req
     if (!nameValue.isString())
         return std::nullopt;
     const QString name = nameValue.toString();
+    if (unreadableWhen(o))
+        return std::nullopt;
     const QTimeZone zone = now.timeZone();
     const QString title = readText(o, s("title"));
     const auto time = VoiceCommand::parseClockTime(readText(o, s("time")));

@@ -208,6 +208,8 @@ QCoro::Task<AssistantReply> Engine::performCommand(VoiceCommand c)
         co_return m_executors.meetings ? m_executors.meetings->cancelMeeting(c.people, c.day) : missing();
     case C::MoveMeeting:
         co_return m_executors.meetings ? m_executors.meetings->moveMeeting(c) : missing();
+    case C::MoveTask:
+        co_return m_executors.tasks ? m_executors.tasks->moveTask(c) : missing();
     case C::RemindBeforeMeeting:
         co_return m_executors.meetings ? m_executors.meetings->remindBeforeMeeting(c.people, c.minutes) : missing();
     case C::Reminder:
@@ -274,7 +276,8 @@ QCoro::Task<AssistantReply> Engine::runCommand(QString text, QList<Exchange> ear
         co_return AssistantReply::failed(uiText("Ничего не расслышал — скажите ещё раз"));
     QPointer<Engine> self(this);
     const QStringList names = m_services.knownNames ? m_services.knownNames() : QStringList();
-    const QList<VoiceCommand> rules = VoiceCommand::parse(request, names, Clock::instance().localNow());
+    const QDateTime readAt = Clock::instance().localNow();
+    const QList<VoiceCommand> rules = VoiceCommand::parse(request, names, readAt);
     const bool usable = !rules.isEmpty()
                         && std::none_of(rules.cbegin(), rules.cend(), [](const VoiceCommand &c) { return c.kind == VoiceCommand::Case::Ask; });
     const bool online = m_services.online ? m_services.online() : false;
@@ -310,7 +313,13 @@ QCoro::Task<AssistantReply> Engine::runCommand(QString text, QList<Exchange> ear
             if (!self)
                 co_return AssistantReply::failed(uiText("Не получилось"));
         }
-        if (acts)
+        // Where the rules read the request, the model's actions run only when they say the same.
+        const bool disagrees = acts && usable && !agreesWithRules(model, rules, request, readAt);
+        if (disagrees)
+            log(s("помощник: действия модели расходятся с правилами — взяты правила"));
+        if (disagrees)
+            commands = rules;
+        else if (acts)
             commands = model;
         else if (usable && (!online || model.isEmpty() || onDevice))
             commands = rules;

@@ -35,6 +35,9 @@ public:
     virtual AssistantReply addTask(const QString &title, const std::optional<QDateTime> &due) = 0;
     // Offers the matching open tasks to mark done or to delete.
     virtual AssistantReply findTasks(const QString &query, bool complete) = 0;
+    // The open task the move's words name goes to its day and time, with its
+    // reminder; several named alike: the user says which.
+    virtual AssistantReply moveTask(const VoiceCommand &move) = 0;
     virtual QString listText() = 0;
     virtual QList<AgendaData::Task> agendaTasks() = 0;
 };

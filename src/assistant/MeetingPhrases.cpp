@@ -139,7 +139,26 @@ std::optional<std::pair<QString, MoveTarget>> splitMove(const QString &text, con
 
 bool movesRussianMeeting(const QString &w)
 {
-    return test(w, "перенес|передвин|сдвин") && test(w, "встреч|созвон") && !test(w, "напоминани|задач");
+    return test(w, "перенес|передвин|сдвин") && test(w, "встреч|созвон|звонок\\s+со?\\s") && !test(w, "напоминани|задач");
+}
+
+bool movesRussianTask(const QString &w)
+{
+    return test(w, "^(?:пожалуйста,?\\s+)?(?:перенеси|перенесите|передвинь|сдвинь|отложи)\\s") && !test(w, "напоминани");
+}
+
+VoiceCommand russianTaskMove(const QString &t, const QDateTime &now)
+{
+    const auto split = splitMove(t, "\\s(?:перенес|передвин|сдвин|отлож)\\w*", "\\sна\\s", now, [](const QString &said) {
+        return VoiceCommand::normalizeRussianTime(russianTargetClock(said));
+    });
+    if (!split)
+        return VoiceCommand::withText(VoiceCommand::Case::Ask, t);
+    const QString words = trimSpaces(replaceAll(
+        split->first, "(?i)^\\s*(?:пожалуйста,?\\s+)?\\S+\\s+(?:мне\\s+)?(?:задач[уа]\\s+|дело\\s+)?", ""));
+    if (words.isEmpty())
+        return VoiceCommand::withText(VoiceCommand::Case::Ask, t);
+    return VoiceCommand::moveTask(words, split->second.day, split->second.at);
 }
 
 bool movesEnglishMeeting(const QString &w)

@@ -80,6 +80,7 @@ bool verbSaid(C kind, const QString &request)
         pattern = QString::fromUtf8(cancel) + u'|' + QString::fromUtf8(move);
         break;
     case C::MoveMeeting:
+    case C::MoveTask:
         pattern = QString::fromUtf8(move);
         break;
     case C::RemindBeforeMeeting:
@@ -99,11 +100,17 @@ bool verbSaid(C kind, const QString &request)
 }
 } // namespace
 
+bool saidInRequest(const QString &text, const QString &request)
+{
+    return searchNamed(text, wordsOf(request));
+}
+
 bool touchesExisting(C kind)
 {
     switch (kind) {
     case C::CancelMeeting:
     case C::MoveMeeting:
+    case C::MoveTask:
     case C::RemindBeforeMeeting:
     case C::CancelReminder:
     case C::DeleteTask:

@@ -26,4 +26,18 @@ bool touchesExisting(VoiceCommand::Case kind);
 QList<VoiceCommand> requestKindCommands(const QList<VoiceCommand> &model, const QList<VoiceCommand> &rules,
                                         const QString &request);
 
+// Whether each word of four letters or more of the text is said in the
+// request, in any case ending (and there is one).
+bool saidInRequest(const QString &text, const QString &request);
+
+// Whether the model's actions say what the rules read, where the rules read
+// the request: each of the rules' commands, in order, has one of the model's
+// of its kind with a like title or search (half its words found either way),
+// the same people and the same days; beside them the model may only add
+// commands of other kinds whose words the request says. Answers and chat are
+// not compared; rules that read only a note or a recording (from one word)
+// hold the model to nothing.
+bool agreesWithRules(const QList<VoiceCommand> &model, const QList<VoiceCommand> &rules, const QString &request,
+                     const QDateTime &now);
+
 } // namespace dunmar::assistant

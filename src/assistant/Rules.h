@@ -28,6 +28,12 @@ bool movesEnglishMeeting(const QString &lowered);
 // said before the new day and time; a question when it names neither.
 VoiceCommand russianMove(const QString &t, const QStringList &names, const QDateTime &now);
 VoiceCommand englishMove(const QString &r, const QStringList &names, const QDateTime &now);
+// Whether a lower-cased phrase starts by asking to move something that is no
+// meeting ("перенеси звонок в банк на понедельник"): a task.
+bool movesRussianTask(const QString &lowered);
+// The task's words as said before the new day and time; a question when the
+// phrase names neither.
+VoiceCommand russianTaskMove(const QString &t, const QDateTime &now);
 
 // The day of a cancel: the explicit day, else the reminder reading of the
 // rest, then the "today's"/"tomorrow's" words; the start of that day.

@@ -69,6 +69,9 @@ VoiceCommand russian(const QString &request, const QStringList &names, const QDa
     // Move a meeting: the one found goes to the new day or time.
     if (movesRussianMeeting(w))
         return russianMove(t, names, now);
+    // Move a task: the one its words name goes to the new day or time.
+    if (movesRussianTask(w))
+        return russianTaskMove(t, now);
     // 2. Remind before a meeting.
     if (w.contains(s("до встреч"))) {
         if (const auto lead = VoiceCommand::russianLeadMinutes(w))

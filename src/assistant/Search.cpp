@@ -163,6 +163,39 @@ QList<SearchKey> SearchKeyCache::keys(const QStringList &texts)
     return out;
 }
 
+namespace {
+// A word without its verb prefix, when at least four letters are left; else the word.
+QString rootOf(const QString &word)
+{
+    static const char16_t *const prefixes[] = {u"пере", u"про", u"при", u"под", u"по", u"за", u"от", u"вы", u"до",
+                                               u"на", u"об", u"со"};
+    for (const char16_t *prefix : prefixes) {
+        const QStringView p(prefix);
+        if (word.startsWith(p) && word.size() - p.size() >= 4)
+            return word.mid(p.size());
+    }
+    return word;
+}
+} // namespace
+
+QString withWordRoots(const QString &text)
+{
+    QString out = text;
+    for (const QString &word : searchWords(text)) {
+        if (const QString root = rootOf(word); root != word)
+            out += u' ' + root;
+    }
+    return out;
+}
+
+QString queryRoots(const QString &query)
+{
+    QStringList out;
+    for (const QString &word : searchWords(query))
+        out.append(rootOf(word));
+    return out.join(u' ');
+}
+
 double matchScore(const QStringList &query, const QString &text) { return SearchQuery(query).score(SearchKey(text)); }
 
 double matchScore(const QString &query, const QString &text) { return matchScore(searchWords(query), text); }

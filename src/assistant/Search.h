@@ -62,6 +62,12 @@ private:
     QHash<QString, SearchKey> m_keys;
 };
 
+// A text with the roots of its prefixed words added ("Позвонить в банк" also
+// says "звонить"), and a query with each prefixed word in its root, so that
+// a word and its prefixed kin match ("звонок" and "позвонить").
+QString withWordRoots(const QString &text);
+QString queryRoots(const QString &query);
+
 double matchScore(const QString &query, const QString &text);
 // The same with the query's words worked out once, for searches of many items.
 double matchScore(const QStringList &queryWords, const QString &text);

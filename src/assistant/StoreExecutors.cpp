@@ -254,6 +254,75 @@ AssistantReply StoreTasks::findTasks(const QString &query, bool complete)
     return r;
 }
 
+AssistantReply StoreTasks::moveOne(const QUuid &id, const VoiceCommand &move)
+{
+    const auto task = m_store ? m_store->task(id) : std::nullopt;
+    if (!task)
+        return AssistantReply::failed(uiText("Не нашёл такую задачу"));
+    const QTimeZone zone = Clock::instance().timeZone();
+    const std::optional<QDateTime> was = task->resolvedDueDate();
+    const QDate day = move.start.isValid() ? move.start.toTimeZone(zone).date()
+                                           : (was ? was->toTimeZone(zone).date() : Clock::instance().now().toTimeZone(zone).date());
+    std::optional<QTime> time;
+    if (move.at)
+        time = QTime(move.at->hour, move.at->minute);
+    else if (was && dueHasTime(*was))
+        time = was->toTimeZone(zone).time();
+    QDateTime due = time ? wallTime(day, *time, zone) : day.startOfDay(zone);
+    if (!due.isValid())
+        due = day.startOfDay(zone);
+    if (!m_store->setDue(id, due))
+        return AssistantReply::failed(uiText("Не нашёл такую задачу"));
+    auto r = reply(AssistantReply::Kind::Done, "calendar.badge.clock", uiText("Перенесена: %1").arg(task->title),
+                   uiText("Срок: %1").arg(formatted(time ? "EE, d MMM, H:mm" : "EE, d MMM", due)));
+    QPointer<TaskStore> store = m_store;
+    const std::optional<QDateTime> before = task->dueDate;
+    r.undo = [store, id, before, due] {
+        if (!store)
+            return false;
+        const auto current = store->task(id);
+        // Moved again since, or gone: nothing of this move is left to undo.
+        if (!current || current->dueDate != due)
+            return false;
+        return store->setDue(id, before);
+    };
+    return r;
+}
+
+AssistantReply StoreTasks::moveTask(const VoiceCommand &move)
+{
+    if (!m_store)
+        return AssistantReply::failed(uiText("Не нашёл задачу про «%1»").arg(move.text));
+    const QList<TaskItem> open = m_store->openTasks();
+    QStringList texts;
+    for (const auto &task : open)
+        texts.append(withWordRoots(task.title + u' ' + task.note.value_or(QString())));
+    const auto found = searchItems(queryRoots(move.text), m_rootKeys.keys(texts), 0.5);
+    if (found.isEmpty())
+        return AssistantReply::failed(uiText("Не нашёл задачу про «%1»").arg(move.text));
+    const double best = found.first().score;
+    const auto tied = std::count_if(found.cbegin(), found.cend(), [&](const Scored &hit) { return hit.score >= best - 0.01; });
+    if (tied == 1 && best >= 0.6)
+        return moveOne(open[found.first().index].id, move);
+    // Several named alike, or none well: the user says which, the best ones ticked.
+    auto r = reply(AssistantReply::Kind::Choose, "calendar.badge.clock", uiText("Какую задачу перенести?"));
+    r.confirm = uiText("Перенести");
+    for (const Scored &hit : found.mid(0, 6)) {
+        const auto &task = open[hit.index];
+        r.choices.append({task.id.toString(QUuid::WithoutBraces).toUpper(), task.title, task.due, preselected(hit.score, best)});
+    }
+    QPointer<TaskStore> store = m_store;
+    r.apply = [this, store, move](const QStringList &ids) -> QString {
+        if (!store)
+            return {};
+        int moved = 0;
+        for (const QString &id : ids)
+            moved += moveOne(QUuid::fromString(id), move).kind == AssistantReply::Kind::Done ? 1 : 0;
+        return uiText("Перенесено задач: %1").arg(moved);
+    };
+    return r;
+}
+
 QString StoreTasks::listText()
 {
     const QList<TaskItem> open = m_store ? m_store->openTasks() : QList<TaskItem>();

@@ -45,12 +45,15 @@ public:
     explicit StoreTasks(TaskStore *store);
     AssistantReply addTask(const QString &title, const std::optional<QDateTime> &due) override;
     AssistantReply findTasks(const QString &query, bool complete) override;
+    AssistantReply moveTask(const VoiceCommand &move) override;
     QString listText() override;
     QList<AgendaData::Task> agendaTasks() override;
 
 private:
+    AssistantReply moveOne(const QUuid &id, const VoiceCommand &move);
     QPointer<TaskStore> m_store;
     SearchKeyCache m_keys;
+    SearchKeyCache m_rootKeys;
 };
 
 // The dossier over the people store.

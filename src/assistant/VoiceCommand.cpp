@@ -19,10 +19,10 @@ namespace {
 
 QString s(const char *text) { return QString::fromUtf8(text); }
 
-constexpr std::array<const char *, 19> caseNames = {
+constexpr std::array<const char *, 20> caseNames = {
     "meeting", "cancelMeeting", "remindBeforeMeeting", "reminder", "task", "delegate", "agenda",
     "computer", "ask", "chat", "cancelReminder", "deleteTask", "complete", "list", "open",
-    "projectCard", "note", "record", "moveMeeting"};
+    "projectCard", "note", "record", "moveMeeting", "moveTask"};
 
 QString isoDate(const QDateTime &moment) { return moment.toString(Qt::ISODate); }
 
@@ -80,6 +80,16 @@ VoiceCommand VoiceCommand::moveMeeting(QStringList people, std::optional<QDateTi
     c.kind = Case::MoveMeeting;
     c.people = std::move(people);
     c.day = std::move(day);
+    c.start = std::move(toDay);
+    c.at = at;
+    return c;
+}
+
+VoiceCommand VoiceCommand::moveTask(QString words, QDateTime toDay, std::optional<ClockTime> at)
+{
+    VoiceCommand c;
+    c.kind = Case::MoveTask;
+    c.text = std::move(words);
     c.start = std::move(toDay);
     c.at = at;
     return c;
@@ -194,6 +204,13 @@ QJsonObject VoiceCommand::toJson() const
         if (at)
             payload.insert("at", clockText(*at));
         break;
+    case Case::MoveTask:
+        payload = {{"text", text}};
+        if (start.isValid())
+            payload.insert("to", isoDate(start));
+        if (at)
+            payload.insert("at", clockText(*at));
+        break;
     case Case::Task:
         payload = {{"title", title}};
         if (day)
@@ -275,6 +292,19 @@ std::optional<VoiceCommand> VoiceCommand::fromJson(const QJsonObject &object)
         }
         return moveMeeting(*who, readDate(p.value("day")), readDate(p.value("to")).value_or(QDateTime()), time);
     }
+    case Case::MoveTask: {
+        const auto words = text("text");
+        std::optional<ClockTime> time;
+        if (p.contains("at")) {
+            time = parseClockTime(p.value("at").toString());
+            if (!time)
+                return std::nullopt;
+        }
+        const QDateTime to = readDate(p.value("to")).value_or(QDateTime());
+        if (!words || (!to.isValid() && !time))
+            return std::nullopt;
+        return moveTask(*words, to, time);
+    }
     case Case::RemindBeforeMeeting: {
         const auto who = people();
         const auto minutes = count("minutes");
@@ -345,10 +375,10 @@ std::optional<QString> VoiceCommand::limitBroken(const QDateTime &now) const
     if (title.size() > nameLimit || person.size() > nameLimit || project.size() > nameLimit)
         return tr("Слишком длинное название");
     const bool query = kind == Case::CancelReminder || kind == Case::DeleteTask || kind == Case::Complete
-                       || kind == Case::Open || kind == Case::List;
+                       || kind == Case::Open || kind == Case::List || kind == Case::MoveTask;
     if (text.size() > (query ? nameLimit : textLimit) || what.size() > textLimit)
         return query ? tr("Слишком длинное название") : tr("Слишком длинный текст");
-    if ((kind == Case::Meeting && !dayInRange(start)) || (kind == Case::MoveMeeting && start.isValid() && !dayInRange(start))
+    if ((kind == Case::Meeting && !dayInRange(start)) || ((kind == Case::MoveMeeting || kind == Case::MoveTask) && start.isValid() && !dayInRange(start))
         || (day && !dayInRange(*day)))
         return tr("Дата должна быть не раньше чем год назад и не позже чем через пять лет");
     if (kind == Case::Agenda) {

@@ -18,7 +18,7 @@ struct VoiceCommand {
     enum class Case {
         Meeting, CancelMeeting, RemindBeforeMeeting, Reminder, Task, Delegate, Agenda,
         Computer, Ask, Chat, CancelReminder, DeleteTask, Complete, List, Open, ProjectCard,
-        Note, Record, MoveMeeting,
+        Note, Record, MoveMeeting, MoveTask,
     };
 
     struct ClockTime {
@@ -30,17 +30,17 @@ struct VoiceCommand {
     Case kind = Case::Ask;
     QString title;                      // meeting, task, projectCard
     QStringList people;                 // meeting, cancelMeeting, remindBeforeMeeting, moveMeeting
-    // meeting; moveMeeting: the start of the new day, invalid when the day stays
+    // meeting; moveMeeting, moveTask: the start of the new day, invalid when the day stays
     QDateTime start;
     qint64 minutes = 0;                 // meeting, remindBeforeMeeting
     std::optional<qint64> remindBefore; // meeting
     std::optional<QDateTime> day;       // cancelMeeting, moveMeeting (start of day), task (due)
-    std::optional<ClockTime> at;        // moveMeeting: the new time of day; none keeps the meeting's
+    std::optional<ClockTime> at;        // moveMeeting, moveTask: the new time of day; none keeps the one it had
     QString person;                     // delegate
     QString what;                       // delegate
     QDateTime from, to;                 // agenda, to exclusive
     bool meetingsOnly = false;          // agenda
-    QString text;                       // the one-text cases
+    QString text;                       // the one-text cases; moveTask: the words that name the task
     QString project;                    // projectCard
 
     friend bool operator==(const VoiceCommand &, const VoiceCommand &) = default;
@@ -51,6 +51,8 @@ struct VoiceCommand {
     // The meeting with those people (on that day) to another day, another time or both.
     static VoiceCommand moveMeeting(QStringList people, std::optional<QDateTime> day, QDateTime toDay,
                                     std::optional<ClockTime> at);
+    // The task those words name to another day, another time or both.
+    static VoiceCommand moveTask(QString words, QDateTime toDay, std::optional<ClockTime> at);
     static VoiceCommand remindBeforeMeeting(QStringList people, qint64 minutes);
     static VoiceCommand task(QString title, std::optional<QDateTime> due);
     static VoiceCommand delegate(QString person, QString what);

@@ -362,6 +362,38 @@ void TaskStore::togglePin(const QUuid &id)
     Q_EMIT tasksChanged();
 }
 
+bool TaskStore::setDue(const QUuid &id, const std::optional<QDateTime> &due)
+{
+    const int i = indexOf(id);
+    if (i < 0)
+        return false;
+    TaskItem &t = m_tasks[i];
+    t.dueDate = due;
+    t.due = due ? dueLabel(*due) : uiText("Без срока");
+    t.dueSuggested = false;
+    t.remindAt.reset();
+    prepareForAdd(t);
+    if (m_remindersAvailable) {
+        std::optional<events::Reminder> kept = t.reminderID ? m_events->reminder(*t.reminderID) : std::nullopt;
+        if (kept) {
+            const NewReminder made = newReminder(t, kept->calendarId);
+            kept->due = made.reminder.due;
+            kept->alarms = made.reminder.alarms;
+            kept->recurrences = made.reminder.recurrences;
+            if (const events::Result saved = m_events->saveReminder(*kept); saved)
+                t.remindAt = made.alarm;
+            else
+                qWarning().noquote() << QStringLiteral("Дунмар: не удалось перенести напоминание — ") + saved.error;
+        } else {
+            mirrorNow(i);
+        }
+    }
+    encodedChanged(i);
+    saveTasks();
+    Q_EMIT tasksChanged();
+    return true;
+}
+
 void TaskStore::remove(const TaskItem &task)
 {
     for (qsizetype i = m_tasks.size() - 1; i >= 0; --i) {

@@ -98,6 +98,10 @@ public:
     void toggle(const QUuid &id);
     void setShareState(const QUuid &id, const QString &state);
     void togglePin(const QUuid &id);
+    // A task to another due moment (none: no due), with its reminder: the
+    // reminder's day and alarm follow, made anew at the reminder hour when it
+    // is still ahead. False when the task is gone.
+    bool setDue(const QUuid &id, const std::optional<QDateTime> &due);
     void remove(const TaskItem &task);
     void replaceNotes(QList<VoiceNote> notes);
     // The store's lists as the sync engine and the local wipe hand them over.

@@ -67,11 +67,11 @@ TEST(ActionReader, MeetingDefaults)
 {
     const QJsonObject m{{"action", "meeting"}, {"people", QJsonArray{"Anna", "", "Oleg"}}};
     EXPECT_EQ(one(m, "встреча", true), VoiceCommand::meeting(u("Встреча: Anna, Oleg"), {"Anna", "Oleg"}, at(3, 11, 10), 60));
-    for (const char *badTime : {"24:00", "9", "9:05 pm"}) {
-        const auto c = one({{"action", "meeting"}, {"date", "2026-03-12"}, {"time", badTime}}, "встреча", true);
-        ASSERT_TRUE(c);
-        EXPECT_EQ(c->start, at(3, 12, 10)) << badTime;
-    }
+    // No time said: ten o'clock; a time written that cannot be read: no meeting at all.
+    EXPECT_EQ(one({{"action", "meeting"}, {"date", "2026-03-12"}, {"time", QJsonValue()}}, "встреча", true)->start,
+              at(3, 12, 10));
+    for (const char *badTime : {"24:00", "9", "9:05 pm"})
+        EXPECT_FALSE(one({{"action", "meeting"}, {"date", "2026-03-12"}, {"time", badTime}}, "встреча", true)) << badTime;
     EXPECT_EQ(one({{"action", "meeting"}, {"minutes", "45"}}, "встреча", true)->minutes, 60);
     EXPECT_EQ(one({{"action", "meeting"}, {"minutes", 45.7}}, "встреча", true)->minutes, 45);
     EXPECT_EQ(one({{"action", "meeting"}, {"minutes", true}}, "встреча", true)->minutes, 1);
@@ -91,6 +91,35 @@ TEST(ActionReader, WeekdaysOfTheRequest)
     EXPECT_EQ(one({{"action", "task"}, {"title", "Отчёт"}}, "report on monday", false, friday)->day, at(3, 16));
     EXPECT_EQ(one({{"action", "cancel_meeting"}, {"date", "2026-03-17"}}, "отмени", false, friday),
               VoiceCommand::cancelMeeting({}, at(3, 17)));
+}
+
+// A date or time the model wrote but that cannot be read is never guessed
+// (as today, or as ten o'clock): the action is left out.
+TEST(ActionReader, AnUnreadableDateOrTimeIsNotCarriedOut)
+{
+    const QJsonValue unreadable[] = {"послезавтра", "<пятница>", "13.03.2026", "2026-3-13", "2026-02-30", 20260313,
+                                     QJsonArray{"2026-03-13"}};
+    int checked = 0;
+    for (const QJsonValue &date : unreadable) {
+        for (const char *action : {"meeting", "reminder", "task", "cancel_meeting", "agenda"}) {
+            const QJsonObject o{{"action", action}, {"title", "Встреча с Иваном"}, {"people", QJsonArray{"Иван"}},
+                                {"date", date}, {"time", "12:00"}};
+            EXPECT_FALSE(one(o, "встреча с Иваном послезавтра в 12", true)) << action << " " << date.toString().toStdString();
+            ++checked;
+        }
+        EXPECT_FALSE(one({{"action", "agenda"}, {"from", date}}, "что у меня")) << date.toString().toStdString();
+    }
+    EXPECT_EQ(checked, 35);
+    for (const char *time : {"полдень", "12", "12:00:00", "25:00"})
+        EXPECT_FALSE(one({{"action", "reminder"}, {"title", "Полить цветы"}, {"date", "2026-03-12"}, {"time", time}}, "напомни"))
+            << time;
+    // Left out, or null, or empty: no date was written, and the action stands.
+    for (const QJsonValue &none : {QJsonValue(), QJsonValue(""), QJsonValue(" ")}) {
+        const auto task = one({{"action", "task"}, {"title", "Отчёт"}, {"date", none}, {"time", none}}, "отчёт");
+        ASSERT_TRUE(task);
+        EXPECT_EQ(task->day, std::nullopt);
+    }
+    EXPECT_EQ(one({{"action", "task"}, {"title", "Отчёт"}}, "отчёт"), VoiceCommand::task(u("Отчёт"), std::nullopt));
 }
 
 TEST(ActionReader, OtherActions)

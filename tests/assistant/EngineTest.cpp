@@ -22,6 +22,7 @@
 #include "reminders/CalendarStore.h"
 #include "reminders/RemindersStore.h"
 #include "reminders/StoreFixture.h"
+#include "tasks/DueLabels.h"
 #include "tasks/TaskStore.h"
 #include "team/TeamMembers.h"
 #include "team/TeamStore.h"
@@ -820,6 +821,112 @@ TEST_F(MoveTest, TheChatAndTheAskBoxMoveAndUndo)
     }
 }
 
+// --- moving a task ---------------------------------------------------------------
+
+class TaskMoveTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        tasks->connectReminders();
+        ASSERT_TRUE(tasks->remindersAvailable());
+    }
+    QUuid seed(const char *title, std::optional<QDateTime> due)
+    {
+        TaskItem t;
+        t.title = u(title);
+        t.createdAt = clock->now();
+        t.dueDate = due;
+        tasks->add({t});
+        return t.id;
+    }
+    // The task's reminder as the event store keeps it: its day and its alarm's moment.
+    std::pair<std::optional<QDate>, std::optional<QDateTime>> reminderOf(const QUuid &id) const
+    {
+        const auto task = tasks->task(id);
+        if (!task || !task->reminderID)
+            return {};
+        const auto r = events::EventStore::shared()->reminder(*task->reminderID);
+        if (!r)
+            return {};
+        std::optional<QDateTime> alarm;
+        for (const auto &a : r->alarms)
+            if (a.absolute)
+                alarm = *a.absolute;
+        return {r->due ? std::optional(r->due->date) : std::nullopt, alarm};
+    }
+};
+
+// The words name the task («звонок» the kin of «позвонить»): it goes to the
+// new day with its reminder; no task is added; the one undo brings both back.
+TEST_F(TaskMoveTest, TheTaskTheWordsNameMovesWithItsReminder)
+{
+    // It is Wednesday 11 March, 15:00; the task is due tomorrow, its reminder at the reminder hour (10:00).
+    const QUuid bank = seed("Позвонить в банк", at(3, 12));
+    const QUuid milk = seed("Купить молоко", at(3, 12));
+    ASSERT_EQ(reminderOf(bank), std::pair(std::optional(QDate(2026, 3, 12)), std::optional(at(3, 12, 10))));
+    const auto milkBefore = tasks->task(milk);
+
+    const auto r = run("Перенеси звонок в банк на понедельник");
+    ASSERT_EQ(r.kind, K::Done) << r.title.toStdString();
+    EXPECT_EQ(r.title, u("Перенесена: Позвонить в банк"));
+    EXPECT_TRUE(diag.contains(u("команда: moveTask")));
+    ASSERT_EQ(tasks->tasks().size(), 2);
+    EXPECT_EQ(tasks->task(bank)->dueDate, at(3, 16));
+    EXPECT_EQ(tasks->task(bank)->due, dueLabel(at(3, 16)));
+    EXPECT_EQ(tasks->task(bank)->remindAt, at(3, 16, 10));
+    EXPECT_EQ(reminderOf(bank), std::pair(std::optional(QDate(2026, 3, 16)), std::optional(at(3, 16, 10))));
+    EXPECT_EQ(tasks->task(milk), milkBefore);
+
+    ASSERT_TRUE(r.undo);
+    EXPECT_TRUE(r.undo());
+    EXPECT_EQ(tasks->task(bank)->dueDate, at(3, 12));
+    EXPECT_EQ(reminderOf(bank), std::pair(std::optional(QDate(2026, 3, 12)), std::optional(at(3, 12, 10))));
+    EXPECT_FALSE(r.undo());
+
+    // A time said is the due's time; the day stays.
+    const auto timed = run("перенеси задачу позвонить в банк на 17:30");
+    ASSERT_EQ(timed.kind, K::Done) << timed.title.toStdString();
+    EXPECT_EQ(tasks->task(bank)->dueDate, at(3, 12, 17, 30));
+    EXPECT_EQ(tasks->tasks().size(), 2);
+}
+
+// Several tasks the words name alike: the user says which, nothing moves before.
+// None named: nothing changes and the answer says so.
+TEST_F(TaskMoveTest, SeveralAskWhichAndNoneChangesNothing)
+{
+    const QUuid first = seed("Позвонить в банк про карту", at(3, 12));
+    const QUuid second = seed("Позвонить в банк про вклад", std::nullopt);
+    seed("Купить молоко", std::nullopt);
+    const auto r = run("перенеси звонок в банк на пятницу");
+    ASSERT_EQ(r.kind, K::Choose) << r.title.toStdString();
+    EXPECT_EQ(r.title, u("Какую задачу перенести?"));
+    EXPECT_EQ(r.confirm, u("Перенести"));
+    ASSERT_EQ(r.choices.size(), 2);
+    EXPECT_TRUE(r.choices[0].preselected && r.choices[1].preselected);
+    EXPECT_EQ(tasks->task(first)->dueDate, at(3, 12));
+    EXPECT_EQ(tasks->task(second)->dueDate, std::nullopt);
+    const QString secondId = second.toString(QUuid::WithoutBraces).toUpper();
+    EXPECT_EQ(r.apply({secondId}), u("Перенесено задач: 1"));
+    EXPECT_EQ(tasks->task(first)->dueDate, at(3, 12));
+    EXPECT_EQ(tasks->task(second)->dueDate, at(3, 13));
+    EXPECT_EQ(tasks->tasks().size(), 3);
+
+    const QByteArray file = [&] {
+        tasks->flush();
+        QFile f(tasks->tasksPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const auto none = run("перенеси отчёт на пятницу");
+    EXPECT_EQ(none.kind, K::Failed);
+    EXPECT_EQ(none.title, u("Не нашёл задачу про «отчёт»"));
+    tasks->flush();
+    QFile f(tasks->tasksPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), file);
+}
+
 // The ask box reads a repeat as the reminders field does: one weekly reminder on Monday.
 TEST_F(EngineTest, ARepeatInTheAskBoxIsAWeeklyReminder)
 {
@@ -862,8 +969,9 @@ TEST_F(EngineTest, ABatchStoppedByAChoiceNamesWhatDidNotRun)
     online = true;
     hasModel = true;
     model.answer = u(R"({"actions":[{"action":"cancel_meeting","people":["Олег"]},{"action":"task","title":"Купить хлеб"}]})");
-    const auto r = run("отмени встречу с Олегом и добавь задачу купить хлеб");
-    ASSERT_EQ(r.kind, K::Choose);
+    // (a request the rules read as the cancel, which the model's actions meet)
+    const auto r = run("отмени встречу с Олегом и купи хлеб");
+    ASSERT_EQ(r.kind, K::Choose) << diag.join(u'\n').toStdString() << r.title.toStdString();
     EXPECT_EQ(r.detail, u("Не выполнено: Купить хлеб"));
     EXPECT_TRUE(tasks->openTasks().isEmpty());
     EXPECT_EQ(icsFiles().size(), 2);
@@ -1051,7 +1159,7 @@ TEST_F(EngineTest, TheDeviceModelHasItsOwnTimeLimit)
     const auto slow = start("надо бы как-то банку позвонить в пятницу");
     wait(10000);
     EXPECT_FALSE(slow->has_value());
-    model.held.resolve(u(R"({"actions":[{"action":"task","title":"Позвонить в банк"}]})"));
+    model.held.resolve(u(R"({"actions":[{"action":"task","title":"Позвонить в банк","date":"2026-03-13"}]})"));
     ASSERT_TRUE(settle([&] { return slow->has_value(); }));
     EXPECT_EQ((*slow)->kind, K::Done);
     ASSERT_EQ(tasks->openTasks().size(), 1);
@@ -1170,6 +1278,131 @@ TEST_F(EngineTest, TheModelTouchesOnlyWhatTheRequestAsks)
     }
     EXPECT_EQ(checked, int(std::size(rows)));
     EXPECT_EQ(diag.filter(u("действий модели не по просьбе")).size(), int(std::size(rows)));
+}
+
+// Where the rules read the request, a model's action of another kind, title
+// or day is not carried out: the rules' answer is. What each request should
+// do is written from its words (it is Wednesday 11 March, 15:00).
+TEST_F(MoveTest, AModelThatSaysOtherwiseThanTheRulesIsNotCarriedOut)
+{
+    online = true;
+    hasModel = true;
+    seedOleg(at(3, 12, 15));
+    struct Row {
+        const char *request;
+        const char *answer;
+    };
+    const Row rows[] = {
+        // Another title: a reminder about the bank for one about the plants.
+        {"remind me tomorrow at 9 to water the plants",
+         R"({"actions":[{"action":"reminder","title":"Позвонить в банк","date":"2026-03-12","time":"09:00"}]})"},
+        // Another day: today for the day after tomorrow, and an unreadable date.
+        {"встреча с Иваном послезавтра в 12 на полчаса",
+         R"({"actions":[{"action":"meeting","title":"Встреча с Иваном","people":["Иван"],"date":"2026-03-11","time":"12:00","minutes":120}]})"},
+        {"встреча с Иваном послезавтра в 12 на полчаса",
+         R"({"actions":[{"action":"meeting","title":"Встреча с Иваном","people":["Иван"],"date":"послезавтра","time":"12:00","minutes":120}]})"},
+        {"встреча с Иваном послезавтра в 12 на полчаса",
+         R"({"actions":[{"action":"meeting","title":"Встреча с Иваном","people":["Иван"],"minutes":120}]})"},
+        // Another kind: a second meeting for a move.
+        {"перенеси созвон с Олегом на понедельник в 12",
+         R"({"actions":[{"action":"meeting","title":"Встреча с Олегом","people":["Олег"],"date":"2026-03-16","time":"12:00","minutes":60}]})"},
+    };
+    for (const Row &row : rows) {
+        model.answer = u(row.answer);
+        const auto r = run(row.request);
+        ASSERT_EQ(r.kind, K::Done) << row.request << " " << r.title.toStdString();
+        const QString request = u(row.request);
+        if (request.startsWith(u("remind"))) {
+            ASSERT_EQ(reminders->openItems().size(), 1) << row.answer;
+            const auto made = reminders->openItems().first();
+            EXPECT_TRUE(made.title.contains(u("water the plants"), Qt::CaseInsensitive)) << made.title.toStdString();
+            EXPECT_EQ(made.due, at(3, 12, 9));
+            reminders->remove(made.id);
+        } else if (request.startsWith(u("встреча"))) {
+            const auto all = meetings();
+            ASSERT_EQ(all.size(), 2) << row.answer;
+            EXPECT_EQ(all[0].start, at(3, 12, 15));
+            EXPECT_EQ(all[1].start, at(3, 13, 12)) << row.answer;
+            EXPECT_EQ(all[1].minutes, 30) << row.answer;
+            ASSERT_TRUE(r.undo && r.undo()) << row.answer;
+        } else {
+            const auto all = meetings();
+            ASSERT_EQ(all.size(), 1) << row.answer;
+            EXPECT_EQ(all[0].title, u("Встреча с Олегом про бюджет"));
+            EXPECT_EQ(all[0].start, at(3, 16, 12));
+            ASSERT_TRUE(r.undo && r.undo());
+        }
+        EXPECT_TRUE(tasks->tasks().isEmpty()) << row.answer;
+        ASSERT_EQ(meetings().size(), 1) << row.answer;
+        EXPECT_EQ(meetings()[0].start, at(3, 12, 15)) << row.answer;
+    }
+    EXPECT_EQ(diag.filter(u("действия модели расходятся с правилами")).size(), 4);
+    EXPECT_EQ(diag.filter(u("команда: reminder")).size() + diag.filter(u("команда: meeting")).size()
+                  + diag.filter(u("команда: moveMeeting")).size(),
+              int(std::size(rows)) + 1);
+}
+
+// Model actions that say what the rules read run as the model wrote them;
+// beside them the model may add only other kinds the request speaks of.
+TEST(ModelAgreement, TheRulesReadingIsMet)
+{
+    const QDateTime now(QDate(2026, 3, 11), QTime(15, 0), QTimeZone::utc());
+    const QDateTime friday(QDate(2026, 3, 13), QTime(15, 0), QTimeZone::utc());
+    const QDateTime fridayAt3(QDate(2026, 3, 13), QTime(3, 0), QTimeZone::utc());
+    const auto meeting = [](const char *title, QDateTime start, qint64 minutes = 60) {
+        return VoiceCommand::meeting(u(title), {u("Олег")}, start, minutes);
+    };
+    const auto chat = VoiceCommand::withText(VoiceCommand::Case::Chat, u("Готово"));
+    const auto bread = VoiceCommand::task(u("Купить хлеб"), std::nullopt);
+    struct Row {
+        const char *request;
+        QList<VoiceCommand> model, rules;
+        bool agrees;
+    };
+    const Row rows[] = {
+        // Same day and a like title: the model's hour and length stand.
+        {"закинь на пятницу созвон с Олегом часика в три", {meeting("Созвон с Олегом", friday)},
+         {meeting("Встреча с Олегом", fridayAt3, 30)}, true},
+        {"закинь на пятницу созвон с Олегом", {meeting("Созвон с Олегом", friday), chat},
+         {meeting("Встреча с Олегом", fridayAt3)}, true},
+        {"закинь на пятницу созвон с Олегом", {meeting("Созвон с Олегом", friday.addDays(-2))},
+         {meeting("Встреча с Олегом", fridayAt3)}, false},
+        {"закинь на пятницу созвон с Олегом", {meeting("Обед", friday)}, {meeting("Встреча с Олегом", fridayAt3)}, false},
+        {"закинь на пятницу созвон с Олегом", {}, {meeting("Встреча с Олегом", fridayAt3)}, false},
+        // Another kind the request speaks of may be added; one it does not, or a second of the rules' kind, may not.
+        {"отмени встречу с Олегом и добавь задачу купить хлеб",
+         {VoiceCommand::cancelMeeting({u("Олег")}, std::nullopt), bread}, {VoiceCommand::cancelMeeting({u("Олег Петров")}, std::nullopt)}, true},
+        {"отмени встречу с Олегом", {VoiceCommand::cancelMeeting({u("Олег")}, std::nullopt), bread},
+         {VoiceCommand::cancelMeeting({u("Олег")}, std::nullopt)}, false},
+        {"отмени встречу с Олегом", {VoiceCommand::cancelMeeting({u("Марина")}, std::nullopt)},
+         {VoiceCommand::cancelMeeting({u("Олег")}, std::nullopt)}, false},
+        {"задача купить хлеб завтра", {VoiceCommand::task(u("Купить хлеб"), now), bread},
+         {VoiceCommand::task(u("Купить хлеб"), now)}, false},
+        // Tasks by title and day; a reminder by the title and day its text reads.
+        {"надо бы банку позвонить в пятницу", {VoiceCommand::task(u("Позвонить в банк"), friday)},
+         {VoiceCommand::task(u("Бы банку позвонить"), friday)}, true},
+        {"надо бы банку позвонить в пятницу", {VoiceCommand::task(u("Позвонить в банк"), std::nullopt)},
+         {VoiceCommand::task(u("Бы банку позвонить"), friday)}, false},
+        {"напомни завтра в 10 позвонить маме", {VoiceCommand::withText(VoiceCommand::Case::Reminder, u("Позвонить маме 12 марта в 10:00"))},
+         {VoiceCommand::withText(VoiceCommand::Case::Reminder, u("завтра в 10 позвонить маме"))}, true},
+        {"напомни завтра в 10 позвонить маме", {VoiceCommand::withText(VoiceCommand::Case::Reminder, u("Позвонить маме 13 марта в 10:00"))},
+         {VoiceCommand::withText(VoiceCommand::Case::Reminder, u("завтра в 10 позвонить маме"))}, false},
+        // A move met by a cancel and a new meeting is another kind: the rules' move runs.
+        {"перенеси созвон с Олегом на понедельник",
+         {VoiceCommand::cancelMeeting({u("Олег")}, std::nullopt), meeting("Созвон с Олегом", friday.addDays(3))},
+         {VoiceCommand::moveMeeting({u("Олег")}, std::nullopt, friday.addDays(3), std::nullopt)}, false},
+        {"перенеси звонок в банк на понедельник", {VoiceCommand::task(u("Перенеси звонок в банк"), friday.addDays(3))},
+         {VoiceCommand::moveTask(u("звонок в банк"), friday.addDays(3), std::nullopt)}, false},
+        // A recording read from one word holds the model to nothing.
+        {"запиши на завтра купить корм коту", {VoiceCommand::task(u("Купить корм коту"), now.addDays(1))},
+         {VoiceCommand::bare(VoiceCommand::Case::Record)}, true},
+    };
+    int checked = 0;
+    for (const Row &row : rows) {
+        EXPECT_EQ(agreesWithRules(row.model, row.rules, u(row.request), now), row.agrees) << row.request << " #" << checked;
+        ++checked;
+    }
+    EXPECT_EQ(checked, int(std::size(rows)));
 }
 
 TEST(ModelGuard, KeepsTheRequestsOwnKind)

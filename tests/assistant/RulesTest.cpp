@@ -241,6 +241,27 @@ TEST(Rules, MovesKeepTheMeetingAndNameWhereItGoes)
         check(row);
 }
 
+// A move of what is no meeting names a task by its words before "на"; where
+// it goes follows. Never a new task named after the move.
+TEST(Rules, TaskMovesNameTheTaskAndWhereItGoes)
+{
+    using T = VoiceCommand::ClockTime;
+    const Row rows[] = {
+        {"Перенеси звонок в банк на понедельник", {VoiceCommand::moveTask(u("звонок в банк"), at(3, 16), std::nullopt)}},
+        {"перенеси задачу позвонить в банк на завтра", {VoiceCommand::moveTask(u("позвонить в банк"), at(3, 12), std::nullopt)}},
+        {"отложи отчёт на пятницу в 18", {VoiceCommand::moveTask(u("отчёт"), at(3, 13), T{18, 0})}},
+        {"сдвинь покупку подарка на 20 марта", {VoiceCommand::moveTask(u("покупку подарка"), at(3, 20), std::nullopt)}},
+        // A call with someone is a meeting, and moves as one.
+        {"перенеси звонок с Олегом на пятницу",
+         {VoiceCommand::moveMeeting(us({"Олег"}), std::nullopt, at(3, 13), std::nullopt)}},
+        // Nowhere to go, or nothing named: a question.
+        {"перенеси звонок в банк", {text(C::Ask, "перенеси звонок в банк")}},
+        {"перенеси на понедельник", {text(C::Ask, "перенеси на понедельник")}},
+    };
+    for (const Row &row : rows)
+        check(row);
+}
+
 // A repeat is read as the reminders field reads it: a repeating reminder, never a one-off task.
 TEST(Rules, ARepeatMakesAReminder)
 {

@@ -34,6 +34,8 @@ TEST(VoiceCommandJson, EveryCaseRoundTrips)
         VoiceCommand::projectCard("сайт", "Меню"),
         VoiceCommand::bare(C::Note),
         VoiceCommand::bare(C::Record),
+        VoiceCommand::moveTask("звонок в банк", start, std::nullopt),
+        VoiceCommand::moveTask("отчёт", QDateTime(), VoiceCommand::ClockTime{18, 0}),
         VoiceCommand::moveMeeting({"Олег"}, start, start.addDays(2), VoiceCommand::ClockTime{9, 5}),
         VoiceCommand::moveMeeting({}, std::nullopt, QDateTime(), VoiceCommand::ClockTime{15, 0}),
         VoiceCommand::moveMeeting({"Анна"}, std::nullopt, start, std::nullopt),
@@ -95,6 +97,10 @@ TEST(VoiceCommandJson, DamagedFormsAreRefused)
     EXPECT_FALSE(VoiceCommand::fromJson({{"case", "task"}, {"payload", QJsonObject{{"title", 5}}}}));
     EXPECT_FALSE(VoiceCommand::fromJson({{"case", "cancelMeeting"}, {"payload", QJsonObject{{"people", QJsonArray{1}}}}}));
     EXPECT_FALSE(VoiceCommand::fromJson({{"case", "moveMeeting"}, {"payload", QJsonObject{{"people", QJsonArray{}}, {"at", "25:00"}}}}));
+    // A task move goes somewhere: a day or a time.
+    EXPECT_FALSE(VoiceCommand::fromJson({{"case", "moveTask"}, {"payload", QJsonObject{{"text", "отчёт"}}}}));
+    EXPECT_FALSE(VoiceCommand::fromJson({{"case", "moveTask"}, {"payload", QJsonObject{{"text", "отчёт"}, {"at", "9"}}}}));
+    EXPECT_FALSE(VoiceCommand::fromJson({{"case", "moveTask"}, {"payload", QJsonObject{{"to", "2026-03-16T00:00:00Z"}}}}));
 }
 
 // Each bound of a command at its last kept value and one past it.

@@ -2353,6 +2353,22 @@
         <translation>Meetings moved: %1</translation>
     </message>
     <message>
+        <source>Какую задачу перенести?</source>
+        <translation>Which task should I move?</translation>
+    </message>
+    <message>
+        <source>Перенесено задач: %1</source>
+        <translation>Tasks moved: %1</translation>
+    </message>
+    <message>
+        <source>Не нашёл задачу про «%1»</source>
+        <translation>No task found about “%1”</translation>
+    </message>
+    <message>
+        <source>Не нашёл такую задачу</source>
+        <translation>Couldn't find that task</translation>
+    </message>
+    <message>
         <source>Не нашёл такую встречу</source>
         <translation>I couldn't find that meeting</translation>
     </message>
