@@ -43,6 +43,11 @@ bool RootRouting::nightNap() const
     return nightNapFor(m_model->screen());
 }
 
+bool RootRouting::offersUpdates() const
+{
+    return offersUpdatesFor(m_model->screen());
+}
+
 QString RootRouting::branch() const
 {
     return ShellPages::rootBranch(m_model->screen(), ShellPages::registry());

@@ -24,6 +24,8 @@ class RootRouting : public QObject
     Q_PROPERTY(bool nightNap READ nightNap NOTIFY contentTokenChanged)
     // Which root branch shows: "onboarding", "app" or "page".
     Q_PROPERTY(QString branch READ branch NOTIFY contentTokenChanged)
+    // The update banner waits until the first run is over: it would lie over its buttons.
+    Q_PROPERTY(bool offersUpdates READ offersUpdates NOTIFY contentTokenChanged)
     // The person card cover: up while the app model names a person.
     Q_PROPERTY(bool personOpen READ personOpen NOTIFY personChanged)
     Q_PROPERTY(QString personId READ personId NOTIFY personChanged)
@@ -40,11 +42,13 @@ public:
     }
     // Mascots may sleep at night on every root screen but onboarding.
     static bool nightNapFor(const AppScreen &screen) { return screen.kind != AppScreen::Kind::Onboarding; }
+    static bool offersUpdatesFor(const AppScreen &screen) { return screen.kind != AppScreen::Kind::Onboarding; }
 
     QString mascotStyle() const { return m_mascotStyle; }
     void setMascotStyle(const QString &style);
     bool contentToken() const { return m_token; }
     bool nightNap() const;
+    bool offersUpdates() const;
     QString branch() const;
     bool personOpen() const;
     QString personId() const;

@@ -105,6 +105,7 @@ Item {
     ViewSlot {
         objectName: "updateBannerSlot"
         view: "slot.updateBanner"
+        visible: routing.offersUpdates
         anchors { right: parent.right; bottom: parent.bottom }
         z: 4
     }

@@ -253,6 +253,10 @@ TEST(RootRouting, PlainLookOutsideOnboardingOnly)
     EXPECT_TRUE(RootRouting::contentTokenFor(onboarding, "capsule"));
     EXPECT_FALSE(RootRouting::nightNapFor(onboarding));
     EXPECT_TRUE(RootRouting::nightNapFor(AppScreen::of(AppScreen::Kind::Settings)));
+    // The update banner would lie over the first run's buttons.
+    EXPECT_FALSE(RootRouting::offersUpdatesFor(onboarding));
+    EXPECT_TRUE(RootRouting::offersUpdatesFor(app));
+    EXPECT_TRUE(RootRouting::offersUpdatesFor(AppScreen::of(AppScreen::Kind::Settings)));
 }
 
 class Routing : public ::testing::Test

@@ -110,13 +110,24 @@ def journey(s):
     authority = make_authority(folder)
     feed = Feed(folder)
     clock = moving_clock.MovingClock(s, datetime.datetime.now(datetime.timezone.utc))
-    s.seed_settings({"onboarded": {"bool": True}})
     feed_env = dict(DUNMAR_UPDATE_FEED=feed.url, DUNMAR_CLOUD_CA=authority, **dj.fake_opener(s))
     env = dict(clock.env(), **feed_env)
 
-    # Build 57: the banner, its version line and four lines of notes.
+    # Build 57 on a fresh start: the banner waits while the first run shows, so every
+    # step's «Далее» and the last «Начать» take the mouse; then it comes.
     feed.serve(57)
     start_and_check(s, feed, env)
+    first = s.find(contains="Шаг 1 из ", timeout=10)
+    steps = int(first.name.split("Шаг 1 из ")[1].split()[0])
+    dj.check(not s.sees(TITLE, timeout=3, via="atspi"), "the banner shows over the first run")
+    for number in range(2, steps + 1):
+        s.find("Далее", role="push button", timeout=10).click()
+        s.find(contains="Шаг %d из %d" % (number, steps), timeout=10)
+        dj.check(not s.sees(TITLE, timeout=0.5, via="atspi"), "the banner shows over step %d" % number)
+    s.find("Начать", role="push button", timeout=10).click()
+    s.find("Настройки", role="push button", timeout=10)
+
+    # The banner, its version line and four lines of notes.
     s.find(TITLE, timeout=15, via="atspi")
     s.find("Версия 1.4.2", timeout=5, via="atspi")
     notes = s.find(contains="Строка заметок номер 1", timeout=5, via="atspi").at_rest()
