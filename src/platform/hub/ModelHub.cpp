@@ -59,6 +59,14 @@ QByteArray listedHex(const QJsonValue &value, int length)
     return hex;
 }
 
+// A final answer that carries no file: not 200 or 206, nor informational, nor a redirect.
+bool isErrorStatus(int status)
+{
+    return status >= 200 && status != 200 && status != 206 && !(status >= 300 && status < 400);
+}
+
+constexpr qint64 kReadBufferBytes = 1 << 20;
+
 bool isLoopback(const QUrl &url)
 {
     if (url.host() == QLatin1String("localhost"))
@@ -174,6 +182,87 @@ QUrl fileUrl(const QUrl &base, const QString &repository, const QString &path)
     return QUrl(root + encoded, QUrl::StrictMode);
 }
 
+QString transportFailure(QNetworkReply::NetworkError error)
+{
+    using E = QNetworkReply::NetworkError;
+    switch (error) {
+    case E::NoError:
+        return {};
+    case E::ConnectionRefusedError:
+        return QStringLiteral("Связь с сервером модели не установлена: сервер не принимает соединение");
+    case E::RemoteHostClosedError:
+        return QStringLiteral("Связь с сервером модели прервалась: сервер закрыл соединение");
+    case E::HostNotFoundError:
+        return QStringLiteral("Связь с сервером модели не установлена: сервер не найден");
+    case E::TimeoutError:
+        return QStringLiteral("Сервер с моделью не отвечает");
+    case E::OperationCanceledError:
+        return QStringLiteral("Загрузка модели прервана");
+    case E::SslHandshakeFailedError:
+        return QStringLiteral("Не удалось установить защищённое соединение с сервером модели");
+    case E::TemporaryNetworkFailureError:
+    case E::NetworkSessionFailedError:
+    case E::BackgroundRequestNotAllowedError:
+        return QStringLiteral("Связь с сервером модели прервалась: нет сети");
+    case E::TooManyRedirectsError:
+        return QStringLiteral("Сервер с моделью: слишком много перенаправлений");
+    case E::InsecureRedirectError:
+        return QStringLiteral("Сервер с моделью перенаправил на недопустимый адрес");
+    case E::ProxyConnectionRefusedError:
+    case E::ProxyConnectionClosedError:
+    case E::ProxyNotFoundError:
+    case E::ProxyTimeoutError:
+    case E::ProxyAuthenticationRequiredError:
+    case E::UnknownProxyError:
+        return QStringLiteral("Прокси-сервер не пропустил загрузку модели");
+    case E::ContentAccessDenied:
+    case E::ContentOperationNotPermittedError:
+    case E::AuthenticationRequiredError:
+        return QStringLiteral("Сервер с моделью не дал доступа к файлу");
+    case E::ContentNotFoundError:
+    case E::ContentGoneError:
+        return QStringLiteral("На сервере нет файла модели");
+    case E::ContentReSendError:
+    case E::ContentConflictError:
+    case E::UnknownContentError:
+        return QStringLiteral("Сервер с моделью не отдал файл");
+    case E::ProtocolUnknownError:
+    case E::ProtocolInvalidOperationError:
+    case E::ProtocolFailure:
+        return QStringLiteral("Сервер с моделью ответил не по протоколу");
+    case E::InternalServerError:
+    case E::OperationNotImplementedError:
+    case E::ServiceUnavailableError:
+    case E::UnknownServerError:
+        return QStringLiteral("Сервер с моделью не смог ответить");
+    case E::UnknownNetworkError:
+        break;
+    }
+    return QStringLiteral("Связь с сервером модели прервалась");
+}
+
+QString errorMessage(const QByteArray &body)
+{
+    const QByteArray kept = body.left(errorBodyBytes);
+    QString text;
+    const QJsonDocument document = QJsonDocument::fromJson(kept);
+    if (document.isObject()) {
+        const QJsonObject object = document.object();
+        text = object.value(QLatin1String("error")).toString(object.value(QLatin1String("message")).toString());
+    }
+    if (text.isEmpty() && !document.isObject())
+        text = QString::fromUtf8(kept);
+    for (QChar &c : text)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = QLatin1Char(' ');
+    text = text.simplified();
+    if (text.size() > 200) {
+        text.truncate(text.at(199).isHighSurrogate() ? 199 : 200);
+        text += QChar(0x2026);
+    }
+    return text;
+}
+
 bool isAllowedUrl(const QUrl &url)
 {
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
@@ -221,13 +310,24 @@ QNetworkReply *ModelHub::get(const QUrl &url, const QList<QPair<QByteArray, QByt
         return nullptr;
     QNetworkRequest request(url);
     request.setSslConfiguration(m_ssl);
-    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    // Hops are counted here: Qt ends a loop as a bare 100 of no error.
+    request.setMaximumRedirectsAllowed(kMaxRedirects + 1);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
     QNetworkReply *reply = m_network->get(request);
+    reply->setProperty("dunmarVisited", QStringList{url.toString(QUrl::FullyEncoded)});
     connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl &to) {
-        if (hub::isAllowedUrl(to)) {
+        // A hop back to an address already asked is a loop.
+        QStringList visited = reply->property("dunmarVisited").toStringList();
+        const QString address = to.toString(QUrl::FullyEncoded);
+        const bool loop = visited.contains(address);
+        visited.append(address);
+        reply->setProperty("dunmarVisited", visited);
+        if (loop || visited.size() > kMaxRedirects + 1) {
+            reply->setProperty("dunmarTooManyRedirects", true);
+            reply->abort();
+        } else if (hub::isAllowedUrl(to)) {
             Q_EMIT reply->redirectAllowed();
         } else {
             reply->setProperty("dunmarRedirectRefused", true);
@@ -259,22 +359,44 @@ QCoro::Task<HubListing> ModelHub::listFiles(QUrl base, QString repository, qint6
             reply->abort();
     });
     limit.start(timeoutMs);
-    connect(reply, &QNetworkReply::readyRead, reply, [reply] {
-        if (reply && reply->bytesAvailable() > kMaxListingBytes)
-            reply->abort();
-    });
+    // The body is taken as it comes: a list up to its cap, an error answer's
+    // message up to its cap (then the answer is ended), nothing of any other.
+    reply->setReadBufferSize(kReadBufferBytes);
+    const auto body = std::make_shared<QByteArray>();
+    const auto take = [reply, body] {
+        if (!reply)
+            return;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status == 200) {
+            body->append(reply->readAll());
+            if (body->size() > kMaxListingBytes)
+                reply->abort();
+        } else if (isErrorStatus(status)) {
+            body->append(reply->read(hub::errorBodyBytes - body->size()));
+            reply->skip(reply->bytesAvailable());
+            if (body->size() >= hub::errorBodyBytes)
+                reply->abort();
+        } else {
+            reply->skip(reply->bytesAvailable());
+        }
+    };
+    connect(reply, &QNetworkReply::readyRead, reply, take);
 
     if (!reply->isFinished())
         co_await qCoro(reply.data(), &QNetworkReply::finished);
     HubListing result;
     if (reply) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() == QNetworkReply::NoError)
+            take();
         if (reply->error() == QNetworkReply::NoError && status == 200) {
-            result = hub::parseListing(reply->readAll());
-        } else if (status > 0) {
-            result.error = QStringLiteral("HTTP %1 %2").arg(status).arg(QString::fromUtf8(reply->readAll().left(300)).simplified());
+            result = hub::parseListing(*body);
+        } else if (isErrorStatus(status)) {
+            result.error = QStringLiteral("HTTP %1 %2").arg(status).arg(hub::errorMessage(*body));
         } else {
-            result.error = reply->errorString();
+            result.error = hub::transportFailure(reply->property("dunmarTooManyRedirects").toBool()
+                                                     ? QNetworkReply::TooManyRedirectsError
+                                                     : reply->error());
         }
         reply->deleteLater();
     }
@@ -286,7 +408,7 @@ QCoro::Task<HubListing> ModelHub::listFiles(QUrl base, QString repository, qint6
 HubDownload::HubDownload(ModelHub *hub, QUrl base, QString repository, QString folder, QList<HubEntry> files,
                          QObject *parent)
     : QObject(parent), m_hub(hub), m_base(std::move(base)), m_repository(std::move(repository)),
-      m_folder(std::move(folder)), m_files(std::move(files)), m_stall(new Timer(this))
+      m_folder(std::move(folder)), m_files(std::move(files)), m_stall(new Timer(this)), m_deadline(new Timer(this))
 {
     for (const HubEntry &entry : m_files)
         m_total = addBytes(m_total, entry.size);
@@ -296,6 +418,19 @@ HubDownload::HubDownload(ModelHub *hub, QUrl base, QString repository, QString f
         if (m_reply)
             m_reply->abort();
     });
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &Timer::timeout, this, [this] {
+        m_overdue = true;
+        if (m_reply)
+            m_reply->abort();
+    });
+}
+
+qint64 HubDownload::deadlineMs(qint64 missingBytes)
+{
+    const qint64 most = std::numeric_limits<qint64>::max() / 1000;
+    const qint64 bytes = std::clamp<qint64>(missingBytes, 0, most);
+    return kDeadlineBaseMs + bytes / kSlowestBytesPerSecond * 1000 + bytes % kSlowestBytesPerSecond * 1000 / kSlowestBytesPerSecond;
 }
 
 HubDownload::~HubDownload()
@@ -338,6 +473,7 @@ void HubDownload::pause()
 void HubDownload::stopReply()
 {
     m_stall->stop();
+    m_deadline->stop();
     if (m_reply) {
         QNetworkReply *reply = m_reply;
         m_reply = nullptr;
@@ -401,7 +537,8 @@ void HubDownload::requestCurrent()
         m_partBytes = 0;
     }
     m_part.seek(m_partBytes);
-    m_oversize = m_redirectRefused = m_stalled = false;
+    m_oversize = m_redirectRefused = m_stalled = m_overdue = false;
+    m_errorBody.clear();
 
     QList<QPair<QByteArray, QByteArray>> headers;
     if (m_partBytes > 0)
@@ -413,19 +550,34 @@ void HubDownload::requestCurrent()
         return;
     }
     m_reply = reply;
+    reply->setReadBufferSize(kReadBufferBytes); // Qt reads no further ahead of what is written
     connect(reply, &QNetworkReply::readyRead, this, &HubDownload::onData);
     connect(reply, &QNetworkReply::finished, this, &HubDownload::onFinished);
     m_stall->start(kStallMs);
+    m_deadline->start(deadlineMs(entry.size - m_partBytes));
 }
 
 void HubDownload::onData()
 {
     if (!m_reply)
         return;
-    m_stall->start(kStallMs);
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 200 && status != 206)
-        return; // read at the end
+    if (!isErrorStatus(status) && status != 200 && status != 206) { // an answer before the final one
+        m_reply->skip(m_reply->bytesAvailable());
+        return;
+    }
+    if (isErrorStatus(status)) {
+        // The message is kept; the rest is dropped, and the answer ends once the kept part is full.
+        const QByteArray kept = m_reply->read(hub::errorBodyBytes - m_errorBody.size());
+        m_reply->skip(m_reply->bytesAvailable());
+        if (!kept.isEmpty()) {
+            m_errorBody += kept;
+            m_stall->start(kStallMs);
+        }
+        if (m_errorBody.size() >= hub::errorBodyBytes)
+            m_reply->abort();
+        return;
+    }
     if (!m_reply->property("dunmarFresh").toBool()) {
         m_reply->setProperty("dunmarFresh", true);
         if (status == 200 && m_partBytes > 0) {
@@ -451,6 +603,7 @@ void HubDownload::onData()
             return;
         }
         m_partBytes += take;
+        m_stall->start(kStallMs);
     }
     if (data.size() > take) {
         m_oversize = true;
@@ -470,9 +623,11 @@ void HubDownload::onFinished()
     if (!m_reply)
         return; // failed while writing
     m_stall->stop();
+    m_deadline->stop();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool redirectRefused = reply->property("dunmarRedirectRefused").toBool();
-    const QNetworkReply::NetworkError error = reply->error();
+    const QNetworkReply::NetworkError error =
+        reply->property("dunmarTooManyRedirects").toBool() ? QNetworkReply::TooManyRedirectsError : reply->error();
     m_reply = nullptr;
     reply->deleteLater();
     m_part.flush();
@@ -489,15 +644,27 @@ void HubDownload::onFinished()
         Q_EMIT failed(QStringLiteral("Сервер с моделью перенаправил на недопустимый адрес"));
         return;
     }
+    if (isErrorStatus(status)) {
+        m_part.close();
+        const QString message = hub::errorMessage(m_errorBody);
+        m_errorBody.clear();
+        Q_EMIT failed(message.isEmpty() ? QStringLiteral("Сервер с моделью ответил ошибкой %1").arg(status)
+                                        : QStringLiteral("Сервер с моделью ответил ошибкой %1: %2").arg(status).arg(message));
+        return;
+    }
     if (m_stalled) {
         m_part.close();
         Q_EMIT failed(QStringLiteral("Сервер с моделью перестал отвечать"));
         return;
     }
+    if (m_overdue) {
+        m_part.close();
+        Q_EMIT failed(QStringLiteral("Файл модели скачивается слишком медленно: %1").arg(entry.path));
+        return;
+    }
     if (error != QNetworkReply::NoError || (status != 200 && status != 206)) {
         m_part.close();
-        Q_EMIT failed(error == QNetworkReply::NoError ? QStringLiteral("Сервер с моделью ответил ошибкой %1").arg(status)
-                                                      : QStringLiteral("Связь с сервером модели прервалась"));
+        Q_EMIT failed(hub::transportFailure(error == QNetworkReply::NoError ? QNetworkReply::ProtocolFailure : error));
         return;
     }
     if (m_partBytes != entry.size) {

@@ -66,6 +66,18 @@ bool matchesListing(const QString &path, const HubEntry &entry);
 // percent-encoded.
 QUrl fileUrl(const QUrl &base, const QString &repository, const QString &path);
 
+// What the user reads when a request fails in transport (no HTTP status to
+// report): what happened, in Russian.
+QString transportFailure(QNetworkReply::NetworkError error);
+
+// The bytes of an error answer's body that are kept (the rest is dropped).
+inline constexpr qint64 errorBodyBytes = 4096;
+
+// The message of an error answer's body, as it may be shown: its "error" or
+// "message" when it is a JSON object with one, else its text; at most 200
+// characters on one line, no control characters.
+QString errorMessage(const QByteArray &body);
+
 // https, or http to a loopback address while tests allow it.
 bool isAllowedUrl(const QUrl &url);
 void setLoopbackHttpAllowed(bool allowed); // tests only
@@ -116,8 +128,12 @@ public:
                 QObject *parent = nullptr);
     ~HubDownload() override;
 
-    static constexpr qint64 kStallMs = 60000;      // no byte for this long fails the file
+    static constexpr qint64 kStallMs = 60000;      // no byte kept for this long fails the file
     static constexpr qint64 kProgressEveryMs = 330;
+    // Each file must arrive within ten minutes plus its missing bytes at 64 KiB/s.
+    static constexpr qint64 kDeadlineBaseMs = 10 * 60 * 1000;
+    static constexpr qint64 kSlowestBytesPerSecond = 64 * 1024;
+    static qint64 deadlineMs(qint64 missingBytes);
 
     void start();   // also resumes after pause() or a failure
     void pause();   // stops the transfer, keeps the ".part" file
@@ -157,7 +173,10 @@ private:
     bool m_oversize = false;
     bool m_redirectRefused = false;
     bool m_stalled = false;
-    Timer *m_stall; // child
+    bool m_overdue = false;
+    QByteArray m_errorBody; // of an answer other than 200 and 206, up to hub::errorBodyBytes
+    Timer *m_stall;    // child
+    Timer *m_deadline; // child
     qint64 m_lastEmit = -1;
     bool m_started = false;
     bool m_checking = false; // a complete part's digest is being read

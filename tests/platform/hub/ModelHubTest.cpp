@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -516,4 +517,160 @@ TEST_F(ModelHubTest, AResumeTakesOnlyTheOffsetItAskedFor)
             EXPECT_FALSE(QFile::exists(folder + "/" + path));
         }
     }
+}
+
+TEST_F(ModelHubTest, AnAnswerThatIgnoresTheRangeIsWrittenFromTheStart)
+{
+    // The part holds 4000 bytes; the server answers the range with 200 and the
+    // whole file, which replaces the part rather than following it.
+    const QString path = QStringLiteral("sub/tokenizer.json");
+    const QByteArray content = hub.file(kRepo, path);
+    hub.ignoreRange.insert(kRepo + "/" + path);
+    for (const QByteArray &part : {content.left(4000), QByteArray(4000, 'g')}) {
+        QDir(folder).removeRecursively();
+        test::writeFile(folder + "/" + path + ".part", part);
+        const Outcome outcome = download({{path, 5000, {}, blobId(content)}});
+        ASSERT_TRUE(outcome.finished) << outcome.failure.toStdString();
+        EXPECT_EQ(hub.last("/resolve/main/" + path)->range, "bytes=4000-");
+        EXPECT_EQ(onDisk(path), content);
+    }
+}
+
+// The bytes the client's answers hold unread, at their most while a huge body is written.
+struct Buffered {
+    qint64 most = 0;
+    void sample(const ModelHub &client)
+    {
+        qint64 now = 0;
+        for (const QNetworkReply *reply : client.network()->findChildren<QNetworkReply *>())
+            now += reply->bytesAvailable();
+        most = std::max(most, now);
+    }
+};
+
+TEST_F(ModelHubTest, AnErrorAnswerKeepsOnlyItsMessage)
+{
+    // 64 MiB of body after the message: the client holds at most a few pieces
+    // of it, reports the status with the message and ends the answer early.
+    constexpr qint64 kBody = qint64(64) << 20;
+    const auto files = list().files;
+    Buffered buffered;
+    hub.onHugeChunk = [&] { buffered.sample(client); };
+
+    hub.huge["/" + kRepo + "/resolve/main/config.json"] = {500, kBody, R"({"error":"Хранилище недоступно"})"};
+    const Outcome outcome = download(files);
+    EXPECT_FALSE(outcome.finished);
+    EXPECT_EQ(outcome.failure, "Сервер с моделью ответил ошибкой 500: Хранилище недоступно");
+    EXPECT_LE(buffered.most, qint64(1) << 20);
+    EXPECT_LT(hub.hugeWritten, kBody);
+    EXPECT_FALSE(QFile::exists(folder + "/config.json"));
+
+    buffered = {};
+    hub.hugeWritten = 0;
+    hub.huge["/api/models/" + kRepo + "/tree/main"] = {503, kBody, "Busy\n\x01 try later"};
+    const HubListing listing = list();
+    EXPECT_EQ(listing.outcome, HubListing::Outcome::Unanswered);
+    EXPECT_EQ(listing.error, "HTTP 503 Busy try later");
+    EXPECT_LE(buffered.most, qint64(1) << 20);
+    EXPECT_LT(hub.hugeWritten, kBody);
+}
+
+TEST(ModelHubErrors, ErrorMessagesAreShortLinesOfTheBody)
+{
+    const std::pair<QByteArray, QString> cases[] = {
+        {R"({"error":"Repository not found"})", "Repository not found"},
+        {R"({"message":"Slow down"})", "Slow down"},
+        {R"({"other":1})", ""},
+        {"plain\ttext\r\n\xe2\x80\xaeover", "plain text over"}, // a bidi override is no part of it
+        {QByteArray(300, 'a'), QString(200, 'a') + QChar(0x2026)},
+        {QByteArray(5000, ' ') + "late", ""},                     // past the kept bytes
+        {"", ""},
+    };
+    for (const auto &[body, expected] : cases)
+        EXPECT_EQ(hub::errorMessage(body), expected) << body.left(40).toStdString();
+}
+
+TEST_F(ModelHubTest, ARedirectLoopSaysSo)
+{
+    const auto files = list().files;
+    hub.redirectLoop.insert(kRepo + "/config.json");
+    const Outcome outcome = download(files);
+    EXPECT_FALSE(outcome.finished);
+    EXPECT_EQ(outcome.failure, "Сервер с моделью: слишком много перенаправлений") << outcome.failure.toStdString();
+}
+
+TEST_F(ModelHubTest, ARefusedConnectionSaysSo)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const QUrl gone(QStringLiteral("https://127.0.0.1:%1").arg(probe.serverPort()));
+    probe.close(); // nothing listens there now
+    HubDownload job(&client, gone, kRepo, folder, {{"config.json", 22}});
+    QString failure;
+    QObject::connect(&job, &HubDownload::failed, [&](const QString &why) { failure = why; });
+    job.start();
+    ASSERT_TRUE(test::waitFor([&] { return !failure.isEmpty(); }, 20000));
+    EXPECT_EQ(failure, "Связь с сервером модели не установлена: сервер не принимает соединение");
+}
+
+// Each transport failure says what happened; only one Qt cannot name keeps
+// the general words.
+TEST(ModelHubErrors, TransportFailuresSayWhatHappened)
+{
+    using E = QNetworkReply::NetworkError;
+    const std::pair<E, const char *> cases[] = {
+        {E::NoError, ""},
+        {E::ConnectionRefusedError, "Связь с сервером модели не установлена: сервер не принимает соединение"},
+        {E::RemoteHostClosedError, "Связь с сервером модели прервалась: сервер закрыл соединение"},
+        {E::HostNotFoundError, "Связь с сервером модели не установлена: сервер не найден"},
+        {E::TimeoutError, "Сервер с моделью не отвечает"},
+        {E::OperationCanceledError, "Загрузка модели прервана"},
+        {E::SslHandshakeFailedError, "Не удалось установить защищённое соединение с сервером модели"},
+        {E::TemporaryNetworkFailureError, "Связь с сервером модели прервалась: нет сети"},
+        {E::NetworkSessionFailedError, "Связь с сервером модели прервалась: нет сети"},
+        {E::BackgroundRequestNotAllowedError, "Связь с сервером модели прервалась: нет сети"},
+        {E::TooManyRedirectsError, "Сервер с моделью: слишком много перенаправлений"},
+        {E::InsecureRedirectError, "Сервер с моделью перенаправил на недопустимый адрес"},
+        {E::ProxyConnectionRefusedError, "Прокси-сервер не пропустил загрузку модели"},
+        {E::ProxyAuthenticationRequiredError, "Прокси-сервер не пропустил загрузку модели"},
+        {E::UnknownProxyError, "Прокси-сервер не пропустил загрузку модели"},
+        {E::ContentAccessDenied, "Сервер с моделью не дал доступа к файлу"},
+        {E::AuthenticationRequiredError, "Сервер с моделью не дал доступа к файлу"},
+        {E::ContentNotFoundError, "На сервере нет файла модели"},
+        {E::ContentGoneError, "На сервере нет файла модели"},
+        {E::ContentConflictError, "Сервер с моделью не отдал файл"},
+        {E::ProtocolUnknownError, "Сервер с моделью ответил не по протоколу"},
+        {E::ProtocolFailure, "Сервер с моделью ответил не по протоколу"},
+        {E::InternalServerError, "Сервер с моделью не смог ответить"},
+        {E::ServiceUnavailableError, "Сервер с моделью не смог ответить"},
+        {E::UnknownNetworkError, "Связь с сервером модели прервалась"},
+    };
+    for (const auto &[error, expected] : cases)
+        EXPECT_EQ(hub::transportFailure(error), QString::fromUtf8(expected)) << int(error);
+}
+
+TEST_F(ModelHubTest, ADownloadThatTricklesOnFailsAtItsDeadline)
+{
+    // A byte now and then keeps the stall limit away; the file's deadline
+    // (ten minutes plus its bytes at 64 KiB/s) still ends it.
+    const QString path = QStringLiteral("sub/tokenizer.json");
+    EXPECT_EQ(HubDownload::deadlineMs(5000), 600000 + 5000 * 1000 / 65536);
+    EXPECT_EQ(HubDownload::deadlineMs(qint64(64) << 20), 600000 + 1024 * 1000);
+    hub.bytesPerSecond = 100;
+    hub.throttleAfter[kRepo + "/" + path] = 0;
+    HubDownload job(&client, hub.url(), kRepo, folder, {{path, 5000}});
+    QString failure;
+    QObject::connect(&job, &HubDownload::failed, [&](const QString &why) { failure = why; });
+    job.start();
+    qint64 advanced = 0;
+    while (failure.isEmpty() && advanced < 2 * HubDownload::deadlineMs(5000)) {
+        const qint64 before = job.done();
+        ASSERT_TRUE(test::waitFor([&] { return job.done() > before || !failure.isEmpty(); }, 20000));
+        clock->advance(HubDownload::kStallMs / 2);
+        advanced += HubDownload::kStallMs / 2;
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(failure, "Файл модели скачивается слишком медленно: " + path);
+    EXPECT_GE(advanced, HubDownload::deadlineMs(5000));
+    EXPECT_LT(job.done(), 5000);
 }

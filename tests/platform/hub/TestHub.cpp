@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -76,6 +77,11 @@ void TestHub::route(const QHttpServerRequest &request, QHttpServerResponder &&re
     if (onRequest)
         onRequest(log.back());
 
+    if (huge.contains(path)) {
+        writeHuge(std::move(responder), huge.value(path));
+        return;
+    }
+
     static const QString listPrefix = QStringLiteral("/api/models/");
     static const QString listSuffix = QStringLiteral("/tree/main");
     if (path.startsWith(listPrefix) && path.endsWith(listSuffix)) {
@@ -129,6 +135,11 @@ void TestHub::route(const QHttpServerRequest &request, QHttpServerResponder &&re
         responder.write(QByteArray(), {{"Location", to}, {"Content-Type", "text/plain"}}, Status::Found);
         return;
     }
+    if (redirectLoop.contains(key)) {
+        responder.write(QByteArray(), {{"Location", request.url().toString().toUtf8()}, {"Content-Type", "text/plain"}},
+                        Status::Found);
+        return;
+    }
     if (!m_repositories.value(repository).contains(file)) {
         responder.write(QByteArray("missing"), "text/plain", Status::NotFound);
         return;
@@ -142,6 +153,8 @@ void TestHub::route(const QHttpServerRequest &request, QHttpServerResponder &&re
     const QByteArray range = request.value("Range");
     if (range.startsWith("bytes=") && range.endsWith('-'))
         start = range.mid(6, range.size() - 7).toLongLong();
+    if (ignoreRange.contains(key))
+        start = 0;
     if (start > content.size()) {
         responder.write(QByteArray(), "text/plain", Status::RequestRangeNotSatisfiable);
         return;
@@ -190,6 +203,43 @@ void TestHub::trickle(QHttpServerResponder &&responder, const QString &key, cons
         *offset += size;
     });
     timer->start();
+}
+
+} // namespace dunmar::test
+
+namespace dunmar::test {
+
+void TestHub::writeHuge(QHttpServerResponder &&responder, const Huge &answer)
+{
+    QPointer<QTcpSocket> socket = responder.socket();
+    responder.writeStatusLine(Status(answer.status));
+    responder.writeHeader("Content-Type", "application/json");
+    responder.writeHeader("Content-Length", QByteArray::number(answer.bytes));
+    const QByteArray head = answer.head.left(answer.bytes);
+    responder.writeBody(head); // ends the headers
+    hugeWritten += head.size();
+    m_held.push_back(std::make_unique<QHttpServerResponder>(std::move(responder)));
+    if (!socket)
+        return;
+    // The next piece once the last has left, so the server holds little of it.
+    auto left = std::make_shared<qint64>(answer.bytes - head.size());
+    const auto piece = std::make_shared<QByteArray>(64 * 1024, ' ');
+    const auto more = [this, socket, left, piece] {
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState || *left <= 0 || socket->bytesToWrite() > 0)
+            return;
+        if (auto *ssl = qobject_cast<QSslSocket *>(socket.data()); ssl && ssl->encryptedBytesToWrite() > 0)
+            return;
+        const qint64 n = std::min<qint64>(*left, piece->size());
+        socket->write(piece->constData(), n);
+        *left -= n;
+        hugeWritten += n;
+        if (onHugeChunk)
+            onHugeChunk();
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, more);
+    if (auto *ssl = qobject_cast<QSslSocket *>(socket.data()))
+        connect(ssl, &QSslSocket::encryptedBytesWritten, this, more);
+    QTimer::singleShot(0, this, more);
 }
 
 } // namespace dunmar::test

@@ -53,6 +53,14 @@ public:
     QMap<QString, qint64> rangeShift;     // a partial answer names its start moved by this
     qint64 bytesPerSecond = 0;            // files trickle out at this rate (real time); 0: at once
     QMap<QString, qint64> throttleAfter;  // past this many bytes of an answer, a byte a tick
+    QSet<QString> redirectLoop;           // a 302 to the same address, every time
+    QSet<QString> ignoreRange;            // a 200 with the whole file whatever the Range
+    // By decoded request path: an answer of this status whose body is `head`
+    // and then spaces up to `bytes`, written as the client takes it.
+    struct Huge { int status; qint64 bytes; QByteArray head; };
+    QMap<QString, Huge> huge;
+    std::function<void()> onHugeChunk;    // after each piece of a huge body is written
+    qint64 hugeWritten = 0;               // bytes of huge bodies written so far
     // Called after each request is logged.
     std::function<void(const Request &)> onRequest;
 
@@ -63,6 +71,7 @@ public:
 private:
     void route(const QHttpServerRequest &request, QHttpServerResponder &&responder);
     void trickle(QHttpServerResponder &&responder, const QString &key, const QByteArray &body);
+    void writeHuge(QHttpServerResponder &&responder, const Huge &answer);
 
     TestCertificates m_certificates;
     QHttpServer m_server;
