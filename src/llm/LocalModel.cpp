@@ -39,7 +39,14 @@ struct LoadResult {
 struct GenerationResult {
     std::optional<QString> text;
     QString error;
+    bool tokenizerUnusable = false;
 };
+
+// What the model's page says of a tokenizer.json that cannot encode within its bounds.
+QString tokenizerUnusable(const char *why)
+{
+    return uiText("Токенизатор модели непригоден: ") + QString::fromUtf8(why);
+}
 
 } // namespace
 
@@ -172,6 +179,8 @@ QCoro::Task<bool> LocalModel::load()
         try {
             // A model published in bf16 takes the catalogue's 4-bit form; 4-bit files stay as they are.
             result.model = nn::LanguageModel::load(folder, nn::ThreadPool::shared(), nn::LoadedWeights::FourBit);
+        } catch (const nn::TokenizerError &e) {
+            result.error = tokenizerUnusable(e.what());
         } catch (const std::exception &e) {
             result.error = QString::fromUtf8(e.what());
         }
@@ -255,6 +264,9 @@ QCoro::Task<std::optional<QString>> LocalModel::complete(QString system, QString
                 },
                 cancel.get());
             result.text = stripThinking(QString::fromStdString(text));
+        } catch (const nn::TokenizerError &e) {
+            result.error = tokenizerUnusable(e.what());
+            result.tokenizerUnusable = true;
         } catch (const std::exception &e) {
             result.error = QString::fromUtf8(e.what());
         }
@@ -264,6 +276,11 @@ QCoro::Task<std::optional<QString>> LocalModel::complete(QString system, QString
     const GenerationResult result = co_await done;
     if (!result.text) {
         platform::log(QStringLiteral("Лайт: не ответила — ") + result.error);
+        if (self && result.tokenizerUnusable && m_model == model) {
+            m_idle->stop();
+            m_model.reset();
+            setState(LiteState::failed(result.error));
+        }
         co_return std::nullopt;
     }
     co_return result.text;

@@ -15,6 +15,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
@@ -37,6 +39,15 @@ QVariantMap listFolder(const QString &folder)
         files.insert(QDir(folder).relativeFilePath(it.filePath()), it.fileInfo().size());
     }
     return files;
+}
+
+// The tokenizer.json of `folder` with a normaliser that puts 64 KiB in place of `pattern`.
+void replaceInTokenizer(const QString &folder, const char *pattern)
+{
+    QJsonObject root = QJsonDocument::fromJson(test::readFile(folder + "/tokenizer.json")).object();
+    root["normalizer"] = QJsonObject{{"type", "Replace"}, {"pattern", QJsonObject{{"String", QString::fromUtf8(pattern)}}},
+                                     {"content", QString(65536, QLatin1Char('x'))}};
+    test::writeFile(folder + "/tokenizer.json", QJsonDocument(root).toJson(QJsonDocument::Compact));
 }
 
 class LocalModelTest : public ::testing::Test
@@ -174,6 +185,12 @@ TEST_F(LocalModelTest, ABrokenModelFailsWithTheRuntimesReason)
                              R"({"chat_template": "{% for message in messages %}{{ ' Пользователь: ' + )"
                              R"(message['content'] + '\n\n' }}{% endfor %}{{ ' Ассистент:[SEP]' }}"})");
          }, "chat template is not one this runtime knows"},
+        // A replacement of 64 KiB for each space grows the calibration text past the tokeniser's bound at load,
+        // one for the system text only the prompt.
+        {"a tokenizer that blows every text up", [](const QString &f) { replaceInTokenizer(f, " "); },
+         "Токенизатор модели непригоден: "},
+        {"a tokenizer that blows the prompt up", [](const QString &f) { replaceInTokenizer(f, "Будь"); },
+         "Токенизатор модели непригоден: "},
     };
     for (const Case &c : cases) {
         SetUp();
