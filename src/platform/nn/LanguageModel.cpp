@@ -158,9 +158,17 @@ GenerateResult LanguageModel::generate(const std::vector<int> &prompt, const Gen
         throw Error("empty prompt");
     const int V = m_model->config().vocabSize;
     std::vector<float> logits(static_cast<std::size_t>(V));
-    KvCache cache;
     std::mt19937_64 rng(options.seed);
-    m_model->forward(prompt.data(), int(prompt.size()), cache, logits.data());
+    // The positions the last generation shares with this prompt are kept; the
+    // prompt's last token is read anew for its logits.
+    std::size_t shared = 0;
+    while (shared < m_cached.size() && shared + 1 < prompt.size() && m_cached[shared] == prompt[shared])
+        ++shared;
+    m_cached.resize(shared);
+    m_cache.truncate(int(shared));
+    m_model->forward(prompt.data() + shared, int(prompt.size() - shared), m_cache, logits.data());
+    m_cached.insert(m_cached.end(), prompt.begin() + std::ptrdiff_t(shared), prompt.end());
+    result.promptRead = int(prompt.size() - shared);
     std::size_t emitted = 0;
     for (int step = 0; step < options.maxTokens; ++step) {
         if (cancel && cancel->load()) {
@@ -189,8 +197,10 @@ GenerateResult LanguageModel::generate(const std::vector<int> &prompt, const Gen
             }
         }
         emitted = std::max(emitted, whole);
-        if (step + 1 < options.maxTokens)
-            m_model->forward(&next, 1, cache, logits.data());
+        if (step + 1 < options.maxTokens) {
+            m_model->forward(&next, 1, m_cache, logits.data());
+            m_cached.push_back(next);
+        }
     }
     result.text = m_tokenizer->decode(result.tokens, true);
     if (onChunk && result.text.size() > emitted && result.stop != GenerateResult::Stop::Callback)

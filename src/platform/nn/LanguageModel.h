@@ -29,6 +29,7 @@ struct GenerateResult
     std::string text;
     std::vector<int> tokens;
     Stop stop = Stop::MaxTokens;
+    int promptRead = 0; // the prompt's tokens read anew (the rest were kept from the generation before)
 };
 
 // Picks the next token: the largest logit at temperature 0, else a draw from
@@ -55,7 +56,9 @@ public:
 
     // Streams the text as it grows (whole characters only): onChunk returns
     // false to stop. `cancel` is polled before the prompt is read and before
-    // every token.
+    // every token. The keys and values of the last generation are kept: a
+    // prompt that begins as it did (the same system text) is read from where
+    // the two part.
     GenerateResult generate(const std::vector<int> &prompt, const GenerateOptions &options,
                             const std::function<bool(std::string_view chunk)> &onChunk = {},
                             const std::atomic<bool> *cancel = nullptr);
@@ -65,6 +68,8 @@ private:
     std::unique_ptr<Tokenizer> m_tokenizer;
     ChatTemplate m_template;
     std::vector<int> m_endTokens;
+    KvCache m_cache;            // what the last generation read and wrote
+    std::vector<int> m_cached;  // its tokens, position by position
 };
 
 } // namespace dunmar::nn
