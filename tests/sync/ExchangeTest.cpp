@@ -276,6 +276,44 @@ TEST_F(Exchange, PlainAndTamperedPayloads)
     }
 }
 
+// A plain copy of a collection once sealed is refused whole: on the device
+// that made the key, which has no key from the server, by the collection's
+// own seal; on a device that took the key from the server, even before it
+// sealed the collection itself.
+TEST_F(Exchange, PlainCopyOfASealedCollectionIsRefused)
+{
+    Device &a = device();
+    Device &b = device();
+    ASSERT_FALSE(a.vault->hasRemoteKey(account()));
+    ASSERT_TRUE(b.vault->hasRemoteKey(account()));
+    MemoryCollection &ta = a.add(QStringLiteral("tasks"));
+    ta.items = {{"A", R"({"t":"своё"})"}};
+    pass(a);
+    ASSERT_EQ(served(a).kind, sync::OpenedPayload::Kind::Sealed);
+    ASSERT_EQ(a.settings.boolValue(QStringLiteral("vaultSealed.tasks")), true);
+    ASSERT_FALSE(b.settings.contains(QStringLiteral("vaultSealed.tasks")));
+
+    // Its base gone (set aside as damaged): only the collection's seal
+    // stands against the copy.
+    ASSERT_TRUE(QFile::remove(basePath(a)));
+    const QByteArray plain = R"({"items":{"A":{"t":"чужое"},"P":{"t":"подброшено"}}})";
+    storage->land(account(), QStringLiteral("tasks"), plain);
+    const ItemMap before = ta.items;
+    const int applies = ta.applies;
+    pass(a);
+    EXPECT_EQ(ta.items, before);
+    EXPECT_EQ(ta.applies, applies);
+    EXPECT_TRUE(a.engine->localDirty());
+    EXPECT_EQ(storage->payload(account(), QStringLiteral("tasks")), plain); // nothing went up over it
+
+    MemoryCollection &tb = b.add(QStringLiteral("tasks"));
+    pass(b);
+    EXPECT_TRUE(tb.items.isEmpty());
+    EXPECT_EQ(tb.applies, 0);
+    EXPECT_TRUE(b.engine->localDirty());
+    EXPECT_EQ(storage->payload(account(), QStringLiteral("tasks")), plain);
+}
+
 TEST_F(Exchange, ErrorsOfThePass)
 {
     Device &a = device();
