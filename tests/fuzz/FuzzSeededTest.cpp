@@ -109,5 +109,6 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzSeeded,
                       Target{"vcard", fuzz::vcard, Shape::Bytes, 1105, 3000, 30},
                       Target{"meeting_file", fuzz::meetingFile, Shape::Json, 1106, 3000, 10},
                       Target{"chat_image", fuzz::chatImage, Shape::Bytes, 1107, 1500, 10},
-                      Target{"chat_sealed_file", fuzz::chatSealedFile, Shape::Bytes, 1108, 300, 100}),
+                      Target{"chat_sealed_file", fuzz::chatSealedFile, Shape::Bytes, 1108, 300, 100},
+                      Target{"hub_listing", fuzz::hubListing, Shape::Json, 1109, 2000, 30}),
     [](const ::testing::TestParamInfo<Target> &info) { return std::string(info.param.name); });

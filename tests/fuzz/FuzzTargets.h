@@ -17,6 +17,7 @@ int vcard(const std::uint8_t *data, std::size_t size);
 int meetingFile(const std::uint8_t *data, std::size_t size);
 int chatImage(const std::uint8_t *data, std::size_t size);
 int chatSealedFile(const std::uint8_t *data, std::size_t size);
+int hubListing(const std::uint8_t *data, std::size_t size);
 
 [[noreturn]] void checkFailed(const char *what, const char *file, int line);
 
