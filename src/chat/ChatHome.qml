@@ -8,7 +8,7 @@ import Dunmar.Messenger
 // The chat list: alone as the desktop page (header and background of its
 // own) or inside the messages tab (`embedded`). Above the rooms: the people,
 // the chips, the search and the cards of an empty list or a search without
-// matches. A room opens in a cover; closing it loads the list again.
+// matches. A room opens over the list; closing it loads the list again.
 FocusScope {
     id: home
     required property QtObject app
@@ -234,13 +234,60 @@ FocusScope {
         footer: Item { width: 1; height: home.embedded ? 4 : 24 }
     }
 
-    // The room screen, over the list.
-    LayeredCover {
+    // The room screen, over the list and only over it: not a modal layer, so
+    // the sidebar and the rest of the window keep working while a room is
+    // open. Presses, hover and the wheel over the room stop at it; the room's
+    // own Escape, its back button and "Закрыть" close it.
+    FocusScope {
         id: cover
-        presented: list.roomOpen
-        source: list.roomOpen ? Qt.resolvedUrl("ChatRoom.qml") : ""
-        properties: ({ roomData: list.openRoom, names: list.names, me: list.me, app: home.app })
-        onDismissed: list.closeRoom()
+        objectName: "chatRoomHost"
+        readonly property bool presented: list.roomOpen
+        readonly property alias item: roomLoader.item
+        anchors.fill: parent
+        z: 50
+        visible: presented || opacity > 0
+        opacity: presented ? 1 : 0
+        enabled: presented
+        Behavior on opacity { MotionAnimation { motion: ViewEnvironment.reduceMotion ? Theme.quickEase : Theme.sheetSpring } }
+        onPresentedChanged: {
+            if (presented)
+                return
+            const inside = activeFocus
+            roomLoader.source = ""
+            if (inside)
+                home.forceActiveFocus()
+        }
+        Keys.onEscapePressed: list.closeRoom()
+
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            hoverEnabled: true
+            onWheel: wheel => wheel.accepted = true
+        }
+        HostedView {
+            open: cover.presented
+            source: list.roomOpen ? Qt.resolvedUrl("ChatRoom.qml") : ""
+            properties: ({ roomData: list.openRoom, names: list.names, me: list.me, app: home.app })
+            onMake: (source, properties) => {
+                roomLoader.source = ""
+                if (source.toString() !== "")
+                    roomLoader.setSource(source, properties)
+            }
+        }
+        DesktopSheetFrame {
+            anchors.fill: parent
+            onDismiss: list.closeRoom()
+            CoverLayer {
+                anchors.fill: parent
+                visible: cover.presented
+                Loader {
+                    id: roomLoader
+                    anchors.fill: parent
+                    onLoaded: cover.forceActiveFocus()
+                }
+            }
+        }
     }
     Connections {
         target: cover.item

@@ -11,12 +11,14 @@ Item {
     property bool quote: false
     signal close()
 
-    implicitHeight: 34 + 8
+    // As tall as its two lines need, descenders included, never less than 34.
+    readonly property real lineHeight: Math.max(34, lines.implicitHeight + 4)
+    implicitHeight: lineHeight + 8 + 4
 
     Row {
         x: 16; y: 8
         width: bar.width - 32
-        height: 34
+        height: bar.lineHeight
         spacing: 10
         Symbol {
             anchors.verticalCenter: parent.verticalCenter
@@ -26,8 +28,9 @@ Item {
             bold: true
             color: Theme.accentText
         }
-        Rectangle { width: 3; height: 34; radius: 1.5; color: Theme.accent }
+        Rectangle { width: 3; height: parent.height; radius: 1.5; color: Theme.accent }
         Column {
+            id: lines
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 22 - 3 - 28 - 30
             spacing: 2

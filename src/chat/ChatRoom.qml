@@ -36,7 +36,14 @@ FocusScope {
     }
     Component.onDestruction: room.close()
 
-    Keys.onEscapePressed: event => { event.accepted = true; screen.closed() }
+    // The first Escape lets go of a reply or the attachment being chosen; the next one leaves.
+    Keys.onEscapePressed: event => {
+        event.accepted = true
+        if (room.escapePressed())
+            composer.takeFocus()
+        else
+            screen.closed()
+    }
 
     Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
 

@@ -75,8 +75,13 @@ void ChatRoomModel::closeAttachMenu()
 void ChatRoomModel::runAttachAction(const QString &action)
 {
     closeAttachMenu();
-    // The picker comes once the menu has left the screen.
-    Timer::singleShot(attachActionMs, this, [this, action] {
+    // The picker comes once the menu has left the screen, unless Escape came first.
+    const quint64 asked = ++m_attachAction;
+    m_attachWaiting = true;
+    Timer::singleShot(attachActionMs, this, [this, action, asked] {
+        if (asked != m_attachAction)
+            return;
+        m_attachWaiting = false;
         if (action == QLatin1String("photo"))
             setPhotoPicker(true);
         else if (action == QLatin1String("file"))

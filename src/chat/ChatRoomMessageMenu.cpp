@@ -196,6 +196,21 @@ void ChatRoomModel::closeReplyBar()
         setReply(std::nullopt, false);
 }
 
+bool ChatRoomModel::escapePressed()
+{
+    if (m_attachOpen || m_attachWaiting) {
+        ++m_attachAction;
+        m_attachWaiting = false;
+        closeAttachMenu();
+        return true;
+    }
+    if (m_replyTo) {
+        closeReplyBar();
+        return true;
+    }
+    return false;
+}
+
 QString ChatRoomModel::replyTitle() const
 {
     if (!m_replyTo)

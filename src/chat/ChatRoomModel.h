@@ -272,6 +272,10 @@ public:
     std::optional<cloud::ChatReply> replyTarget() const { return m_replyTo; }
     void setReplyTarget(const QString &id);
     Q_INVOKABLE void closeReplyBar();
+    // Escape in the room lets go of one thing at a time: the attach menu or
+    // the picker about to come, else the reply or quote waiting for the next
+    // send. False when there was none of them: then the room itself goes.
+    Q_INVOKABLE bool escapePressed();
     QVariantMap quoting() const { return m_quoting; }
     // The quote sheet's choice: the phrase becomes the reply.
     Q_INVOKABLE void startReply(const QString &phrase);
@@ -599,6 +603,8 @@ private:
     AttachmentRoad m_attachRoad = AttachmentRoad::core();
     chatmedia::PendingAttachments *m_pending = new chatmedia::PendingAttachments(this);
     bool m_attachOpen = false;
+    quint64 m_attachAction = 0; // a picker asked for comes only while this stays
+    bool m_attachWaiting = false;
     bool m_photoPicker = false;
     bool m_importing = false;
     // Voice recording.

@@ -225,6 +225,42 @@ TEST_P(ChatHomeView, TheCallsChipShowsTheHistoryEmbeddedAndOpensItsRoomsHere)
     EXPECT_EQ(model->property("openRoom").toMap().value("id").toString(), QStringLiteral("d"));
 }
 
+// An open room lies over the list alone: a click beside the list (where the
+// sidebar is in the window) still reaches what is there, a click on the room
+// stops at it, and the room has the keyboard; Escape closes it.
+TEST_P(ChatHomeView, AnOpenRoomLeavesTheRestOfTheWindowWorking)
+{
+    window.resize(700, 700);
+    QQmlComponent side(&engine);
+    side.setData("import QtQuick\nMouseArea { x: 480; width: 220; height: 700; property int clicks: 0; onClicked: clicks++ }",
+                 QUrl(QStringLiteral("qrc:/test/Beside.qml")));
+    std::unique_ptr<QQuickItem> beside(qobject_cast<QQuickItem *>(side.create()));
+    ASSERT_NE(beside, nullptr) << side.errorString().toStdString();
+    beside->setParentItem(window.contentItem());
+    ASSERT_TRUE(test::waitFor([&] { return shownRows() == 3; }));
+    auto *home = root->findChild<QQuickItem *>(QStringLiteral("chatHome"));
+    QObject *model = home->property("model").value<QObject *>();
+    QMetaObject::invokeMethod(model, "openRoomById", Q_ARG(QString, QStringLiteral("d")));
+    QQuickItem *title = nullptr;
+    ASSERT_TRUE(test::waitFor([&] {
+        title = test::findItem(root.get(), QStringLiteral("chatTitle"));
+        return title && title->isVisible() && title->property("text").toString() == QStringLiteral("Борис");
+    }));
+    QQuickItem *field = test::findItem(root.get(), QStringLiteral("composerField"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(test::waitFor([&] { return field->hasActiveFocus(); }));
+
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(590, 350));
+    EXPECT_EQ(beside->property("clicks").toInt(), 1) << "the room took a click beside it";
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(240, 350));
+    EXPECT_TRUE(model->property("roomOpen").toBool()) << "a click on the room reached the list";
+    EXPECT_EQ(beside->property("clicks").toInt(), 1);
+
+    field->forceActiveFocus();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(test::waitFor([&] { return !model->property("roomOpen").toBool(); }));
+}
+
 INSTANTIATE_TEST_SUITE_P(AloneAndEmbedded, ChatHomeView, ::testing::Values(false, true));
 
 } // namespace

@@ -179,6 +179,50 @@ TEST_F(ChatRoomMenuTest, ReplyShowsTheBarAndTravelsWithTheSealedText)
     EXPECT_EQ(sealedExtras, (QMap<QString, QString>{{"ri", "a"}, {"rt", "Смета готова?"}, {"rs", "bob"}}));
 }
 
+// Escape lets go of one thing at a time, the text typed kept: the attach menu,
+// then a picker asked for and not yet come, then the reply; with nothing left,
+// it answers false and the room goes.
+TEST_F(ChatRoomMenuTest, EscapeLetsGoOfTheAttachmentThenTheReplyThenTheRoom)
+{
+    const auto room = makeRoom();
+    backend.roomMessages[roomId] = QJsonArray{message("a", 1, "bob", "Обсудим смету?")};
+    auto model = makeMenuModel(room);
+    settle(model->openRoom());
+    openMenu(*model, "a");
+    pick(*model, "Ответить");
+    ASSERT_TRUE(model->replying());
+    model->setDraftText("Да, давайте");
+
+    model->toggleAttachMenu();
+    ASSERT_TRUE(model->attachOpen());
+    EXPECT_TRUE(model->escapePressed());
+    EXPECT_FALSE(model->attachOpen());
+    EXPECT_TRUE(model->replying()) << "the reply outlives the attach menu's Escape";
+
+    // The picker asked for: Escape before it came, and it never comes.
+    model->runAttachAction(QStringLiteral("file"));
+    EXPECT_TRUE(model->escapePressed());
+    clock->advance(ChatRoomModel::attachActionMs + 10);
+    EXPECT_FALSE(model->importing());
+    EXPECT_TRUE(model->replying());
+
+    EXPECT_TRUE(model->escapePressed());
+    EXPECT_FALSE(model->replying());
+    EXPECT_EQ(model->draftText(), QStringLiteral("Да, давайте"));
+    EXPECT_FALSE(model->escapePressed()) << "nothing left: the room goes";
+
+    // A reply picked again goes the same way.
+    openMenu(*model, "a");
+    pick(*model, "Ответить");
+    ASSERT_TRUE(model->replying());
+    EXPECT_TRUE(model->escapePressed());
+    EXPECT_FALSE(model->replying());
+    // A picker asked for without Escape still comes.
+    model->runAttachAction(QStringLiteral("file"));
+    clock->advance(ChatRoomModel::attachActionMs + 10);
+    EXPECT_TRUE(model->importing());
+}
+
 TEST_F(ChatRoomMenuTest, AQuoteIsThePickedPhraseAndAPlainReplyCarriesItsId)
 {
     const auto room = makeRoom();

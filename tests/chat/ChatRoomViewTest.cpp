@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QFontMetricsF>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace dunmar;
@@ -340,4 +341,88 @@ TEST_F(ChatRoomViewTest, TheReplyQuoteWrapsAtWordsInTheBubblesWidth)
     }
     EXPECT_EQ(words, 10);
     EXPECT_LE(text->property("lineCount").toInt(), 2);
+}
+
+namespace {
+
+// The accessible element of the window's tree named `name`, or null.
+QAccessibleInterface *accessibleNamed(QAccessibleInterface *from, const QString &name, int depth = 0)
+{
+    if (!from || depth > 64)
+        return nullptr;
+    if (from->text(QAccessible::Name) == name)
+        return from;
+    for (int i = 0; i < from->childCount(); ++i)
+        if (QAccessibleInterface *found = accessibleNamed(from->child(i), name, depth + 1))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+// The reply bar holds its title and its whole answered line, descenders
+// included, at every width, and the line is in the accessible tree.
+TEST_F(ChatRoomViewTest, TheReplyBarShowsItsWholeLineAtEveryWidth)
+{
+    const QString line = QStringLiteral("Обсудим смету у заказчика");
+    backend.roomMessages["r1"] = QJsonArray{QJsonObject{
+        {"id", "m-estimate"}, {"at", cloud::formatTime(Clock::instance().now().addSecs(-60))}, {"sender", "bob"},
+        {"text", line}}};
+    QQuickWindow *window = show();
+    ASSERT_TRUE(window);
+    QQuickItem *content = window->contentItem();
+    ChatRoomModel *room = model();
+    ASSERT_TRUE(until([&] { return room->loaded() && findItem(content, "messageText") != nullptr; }));
+    // Answered once the history brought the message.
+    ASSERT_TRUE(until([&] {
+        room->setReplyTarget(QStringLiteral("m-estimate"));
+        return room->replyText() == line;
+    }));
+    QQuickItem *bar = findItem(content, "replyBar");
+    ASSERT_TRUE(until([&] { return bar->isVisible() && bar->height() == bar->implicitHeight(); }));
+    for (const int width : {320, 480, 900, 1440}) {
+        window->resize(width, 720);
+        ASSERT_TRUE(until([&] { return qFuzzyCompare(bar->width(), qreal(width)); })) << width;
+        for (const char *name : {"replyBarTitle", "replyBarText"}) {
+            QQuickItem *text = findItem(content, name);
+            ASSERT_NE(text, nullptr) << name;
+            const QRectF box = text->mapRectToItem(bar, QRectF(0, 0, text->width(), text->height()));
+            const QFontMetricsF metrics(text->property("font").value<QFont>());
+            EXPECT_GE(text->height(), metrics.ascent() + metrics.descent()) << name << " at " << width;
+            EXPECT_GE(box.top(), 0) << name << " at " << width;
+            EXPECT_LE(box.bottom(), bar->height()) << name << " cut at the bottom at " << width;
+        }
+    }
+    EXPECT_EQ(findItem(content, "replyBarText")->property("text").toString(), line);
+    QAccessibleInterface *accessible = accessibleNamed(QAccessible::queryAccessibleInterface(window), line);
+    ASSERT_NE(accessible, nullptr) << "the answered line is not in the accessible tree";
+    EXPECT_FALSE(accessible->state().invisible);
+    EXPECT_FALSE(accessible->state().offscreen);
+}
+
+// Escape with a reply pending lets the reply go and keeps the room and the
+// text typed; the next Escape asks the room to close.
+TEST_F(ChatRoomViewTest, TheFirstEscapeLetsTheReplyGoTheNextLeaves)
+{
+    QQuickWindow *window = show();
+    ASSERT_TRUE(window);
+    QQuickItem *content = window->contentItem();
+    ChatRoomModel *room = model();
+    ASSERT_TRUE(until([&] { return room->loaded() && findItem(content, "messageText") != nullptr; }));
+    QQuickItem *field = findItem(content, "composerField");
+    ASSERT_TRUE(until([&] { return field->hasActiveFocus(); }));
+    room->setReplyTarget(QStringLiteral("m1"));
+    typeText(window, QStringLiteral("Да"));
+    QObject *screen = root->property("room").value<QObject *>();
+    ASSERT_NE(screen, nullptr);
+    QSignalSpy closed(screen, SIGNAL(closed()));
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(room->replying());
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("Да"));
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_EQ(closed.count(), 0) << "the first Escape closed the room";
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_EQ(closed.count(), 1);
 }

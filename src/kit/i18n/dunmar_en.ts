@@ -2020,6 +2020,10 @@
         <translation>Where you met, what you talked about and when to write again</translation>
     </message>
     <message>
+        <source>Новое сообщение</source>
+        <translation>New message</translation>
+    </message>
+    <message>
         <source>Новое знакомство</source>
         <translation>New acquaintance</translation>
     </message>
