@@ -33,6 +33,39 @@ TEST_F(ChatKeyPinsTest, TrustMovesThePendingKeyToThePinsAndPostsOnce)
     EXPECT_EQ(posted.count(), 1);
 }
 
+// Each change of a pin is written, not only an account's first pin: what a
+// fresh read of the file finds is the key last trusted.
+TEST_F(ChatKeyPinsTest, ChangedPinIsSavedAndReadBackChanged)
+{
+    ChatKeyPins keys = loadChatKeyPins(&suite);
+    EXPECT_EQ(observeChatKey("a", "K1", keys), ChatKeySeen::Pinned);
+    saveChatKeyPins(keys, &suite);
+    EXPECT_EQ(observeChatKey("a", "K2", keys), ChatKeySeen::Changed);
+    saveChatKeyPins(keys, &suite);
+    trustChatKey("a", &suite);
+    keys = loadChatKeyPins(&suite);
+    EXPECT_EQ(observeChatKey("a", "K3", keys), ChatKeySeen::Changed);
+    saveChatKeyPins(keys, &suite);
+    trustChatKey("a", &suite);
+    ASSERT_TRUE(suite.flush());
+
+    const auto readBack = [&] {
+        forgetChatPinCache();
+        SettingsSuite fresh{QStringLiteral("pins-again"), home.path() + QStringLiteral("/pins.json")};
+        return loadChatKeyPins(&fresh);
+    };
+    const ChatKeyPins stored = readBack();
+    EXPECT_EQ(stored.pins, (QMap<QString, QString>{{"a", "K3"}}));
+    EXPECT_TRUE(stored.pending.isEmpty());
+
+    // A pin changed through the pair itself, with nothing pending, as well.
+    keys = loadChatKeyPins(&suite);
+    keys.pins.insert("a", "K4");
+    saveChatKeyPins(keys, &suite);
+    ASSERT_TRUE(suite.flush());
+    EXPECT_EQ(readBack().pins, (QMap<QString, QString>{{"a", "K4"}}));
+}
+
 TEST_F(ChatKeyPinsTest, TrustWithoutAPendingKeyChangesNothingAndPostsNothing)
 {
     suite.setValue(ChatKeyPins::pinsKey, QVariantMap{{"b", "B"}});
