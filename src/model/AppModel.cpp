@@ -1,5 +1,7 @@
 #include "model/AppModel.h"
 
+#include "assistant/ReminderSentences.h"
+
 #include "llm/CloudConsent.h"
 #include "llm/OwnModel.h"
 #include "llm/LocalModel.h"
@@ -90,6 +92,8 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
                                        return localModel->isAvailable() && localModel->state().kind != LiteState::Kind::Failed;
                                    }});
     m_tasks->setReminderHour(UserSettings::remindHourValue(m_settings->remindHour()));
+    // A note's reminder sentence is read as a command reads it.
+    assistant::shareReminderReading();
     m_settings->onRemindHour = [this](std::optional<int> hour) { m_tasks->setReminderHour(hour); };
 
     connect(this, &AppModel::activationRefresh, this, &AppModel::refreshOnActivation);

@@ -167,6 +167,19 @@ QString shapeTaskTitle(const QString &sentence)
     return upperFirst(title);
 }
 
+namespace {
+ReminderSentenceReader &sharedReminderReader()
+{
+    static ReminderSentenceReader reader;
+    return reader;
+}
+} // namespace
+
+void setReminderSentenceReader(ReminderSentenceReader reader)
+{
+    sharedReminderReader() = std::move(reader);
+}
+
 QList<TaskItem> extractTasksByRules(const QString &text, const QString &sourceLabel)
 {
     static const QStringList continuations = {
@@ -183,7 +196,25 @@ QList<TaskItem> extractTasksByRules(const QString &text, const QString &sourceLa
                                             "ok",     "okay",    "yes",        "no",   "yeah"};
     using P = TaskItem::Priority;
     QList<TaskItem> tasks;
+    const ReminderSentenceReader &readReminder = sharedReminderReader();
+    const QDateTime now = Clock::instance().localNow();
     for (const QString &sentence : splitSentences(text)) {
+        // A reminder sentence, read as the command rules read it: its own task, with the one reminder at its time.
+        if (const auto reminder = readReminder ? readReminder(sentence, now) : std::nullopt) {
+            TaskItem t;
+            t.title = reminder->title;
+            t.source = TaskItem::Source::Voice;
+            t.sourceLabel = sourceLabel;
+            t.due = dueLabel(reminder->at);
+            t.dueDate = reminder->at;
+            if (reminder->hasTime && reminder->at > Clock::instance().now())
+                t.remindAt = reminder->at;
+            t.priority = priorityFromWords(sentence.toLower(), P::Important);
+            t.createdAt = Clock::instance().now();
+            t.isFresh = true;
+            tasks << t;
+            continue;
+        }
         QString l = sentence.toLower();
         l.replace(QChar(0x2019), QLatin1Char('\''));
         std::optional<SentenceDue> due;

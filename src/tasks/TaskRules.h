@@ -2,13 +2,28 @@
 
 #include "tasks/TaskItem.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Rules that turn dictated text and a model's task lines into tasks.
 namespace dunmar {
+
+// What the command rules read of a sentence that asks for a reminder: what
+// to do and when.
+struct ReminderSentence {
+    QString title;
+    QDateTime at;
+    bool hasTime = false;
+};
+using ReminderSentenceReader = std::function<std::optional<ReminderSentence>(const QString &sentence, const QDateTime &now)>;
+// The reader the note rules share with the command rules, set once at start
+// (before any note is read): a reminder sentence of a note is then read as a
+// command reads it, one task with the one reminder at its time.
+void setReminderSentenceReader(ReminderSentenceReader reader);
 
 // New tasks from dictated or recognised text, sentence by sentence.
 QList<TaskItem> extractTasksByRules(const QString &text, const QString &sourceLabel);

@@ -700,7 +700,10 @@ TaskStore::NewReminder TaskStore::newReminder(const TaskItem &task, const QStrin
     r.priority = reminderPriority(task.priority);
     if (const auto due = task.resolvedDueDate()) {
         const QDate day = localDate(*due);
-        if (m_reminderHour) {
+        // A moment of its own ("в пятницу в десять") is the alarm; else the reminder hour of its day.
+        if (m_reminderHour && task.remindAt && *task.remindAt > Clock::instance().now()) {
+            made.alarm = task.remindAt->toUTC();
+        } else if (m_reminderHour) {
             if (const auto a = reminderMoment(day, *m_reminderHour))
                 made.alarm = a->toUTC();
         }

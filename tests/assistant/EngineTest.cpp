@@ -4,6 +4,7 @@
 #include "assistant/ModelGuard.h"
 #include "assistant/OwnDataQuestion.h"
 #include "assistant/ProjectExecutors.h"
+#include "assistant/ReminderSentences.h"
 #include "assistant/StoreExecutors.h"
 #include "assistant/StoreSummary.h"
 #include "assistant/TeamExecutors.h"
@@ -23,7 +24,9 @@
 #include "reminders/RemindersStore.h"
 #include "reminders/StoreFixture.h"
 #include "tasks/DueLabels.h"
+#include "tasks/TaskRules.h"
 #include "tasks/TaskStore.h"
+#include "reminders/ReminderPhrase.h"
 #include "team/TeamMembers.h"
 #include "team/TeamStore.h"
 
@@ -925,6 +928,42 @@ TEST_F(TaskMoveTest, SeveralAskWhichAndNoneChangesNothing)
     QFile f(tasks->tasksPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), file);
+}
+
+// A note's reminder sentence, with no model, is read as the command rules read
+// it: one task with the command's title, due at the time said, and its one
+// reminder at that time; the command sheet reads the same words the same way.
+TEST_F(TaskMoveTest, ANoteReadsAReminderSentenceAsTheCommandDoes)
+{
+    shareReminderReading();
+    const QString sentence = u("Напомни в пятницу в десять отправить смету Олегу");
+    const auto read = extractTasksByRules(sentence + u(". Купить молоко."), u("Заметка"));
+    setReminderSentenceReader({});
+    ASSERT_EQ(read.size(), 2);
+    // It is Wednesday 11 March: Friday is the 13th.
+    EXPECT_EQ(read[0].title, u("Отправить смету Олегу"));
+    EXPECT_EQ(read[0].dueDate, at(3, 13, 10));
+    EXPECT_EQ(read[0].remindAt, at(3, 13, 10));
+    EXPECT_EQ(read[1].title, u("Купить молоко"));
+    EXPECT_EQ(read[1].remindAt, std::nullopt);
+
+    tasks->add({read[0]});
+    const auto all = events::EventStore::shared()->reminders({});
+    ASSERT_EQ(all.size(), 1);
+    ASSERT_TRUE(all.first().due);
+    EXPECT_EQ(all.first().due->date, QDate(2026, 3, 13));
+    EXPECT_EQ(all.first().due->time, QTime(10, 0));
+    ASSERT_EQ(all.first().alarms.size(), 1);
+    EXPECT_EQ(all.first().alarms.first().absolute, at(3, 13, 10));
+    EXPECT_EQ(all.first().title, u("Отправить смету Олегу"));
+
+    // The command reads the same title and moment.
+    const auto command = VoiceCommand::parse(sentence, {}, clock->now());
+    ASSERT_EQ(command.size(), 1);
+    ASSERT_EQ(command.first().kind, VoiceCommand::Case::Reminder);
+    const auto phrase = ReminderPhrase::parse(command.first().text, clock->now());
+    EXPECT_EQ(phrase.title, u("Отправить смету Олегу"));
+    EXPECT_EQ(phrase.due, at(3, 13, 10));
 }
 
 // The ask box reads a repeat as the reminders field does: one weekly reminder on Monday.

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "tasks/TaskRules.h"
+
+namespace dunmar::assistant {
+
+// What the command rules make of a sentence when it asks for one reminder
+// (no repeat): its title and moment as the reminder would get them.
+std::optional<ReminderSentence> readReminderSentence(const QString &sentence, const QDateTime &now);
+
+// Gives the note rules this reading.
+void shareReminderReading();
+
+} // namespace dunmar::assistant
