@@ -30,9 +30,12 @@ Item {
 
     // The entries scroll above the foot rather than run under it, and the corner
     // mascot gives its room up first when the window is too short for both.
-    // The entries' height with the figure shown, whether or not it is.
-    readonly property real roomWithFigure: top.implicitHeight - header.height
-                                           + 8 + figure.height + 6 + name.implicitHeight + 18
+    // The entries' height with the figure shown, whether or not it is (reckoned from
+    // the rows, not read off the column, whose height follows the figure).
+    readonly property int rows: decide.tabKeys.length + decide.deskKeys.length
+    readonly property bool divided: decide.deskKeys.length > 0
+    readonly property real roomWithFigure: 8 + figure.height + 6 + name.implicitHeight + 18
+                                           + rows * 34 + (divided ? 17 : 0) + (rows + (divided ? 1 : 0)) * 4
     Flickable {
         id: entries
         objectName: "sidebarEntries"

@@ -9,6 +9,9 @@ Flickable {
     id: card
     objectName: "cloudConsentCard"
     signal done(string choice)
+    // The cloud badge and the card's own title; a host that titles the question itself
+    // (the first run's step) leaves them out, so that the answers fit in view.
+    property bool headed: true
 
     readonly property color onAccent: Theme.onAccent
     readonly property color textSoft: Theme.plain ? Qt.rgba(205 / 255, 213 / 255, 227 / 255, 1) : Qt.rgba(207 / 255, 211 / 255, 229 / 255, 1)
@@ -37,10 +40,11 @@ Flickable {
         width: Math.min(460, card.width - 44)
         x: (card.width - width) / 2
         spacing: 18
-        topPadding: 26
+        topPadding: card.headed ? 26 : 0
 
         Rectangle {
             objectName: "consentBadge"
+            visible: card.headed
             width: 56; height: 56; radius: 28
             anchors.horizontalCenter: parent.horizontalCenter
             color: Theme.selectedFill
@@ -54,6 +58,7 @@ Flickable {
         }
 
         Text {
+            visible: card.headed
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap

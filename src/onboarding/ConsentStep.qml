@@ -6,5 +6,7 @@ CloudConsentCard {
     objectName: "consentStep"
     signal stepDone()
     implicitHeight: contentHeight
+    // The step's own title asks the question.
+    headed: false
     onDone: choice => { CloudConsent.choice = choice; stepDone() }
 }
