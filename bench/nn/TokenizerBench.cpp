@@ -1,5 +1,6 @@
 // The tokeniser on one long word: 80 000 random letters against a byte-level
-// vocabulary whose merges join every two letters, then pairs of those.
+// vocabulary whose merges join every two letters, then pairs of those; and on
+// a prompt among a million added tokens.
 #include "platform/nn/Tokenizer.h"
 
 #include <QJsonArray>
@@ -65,6 +66,35 @@ void BM_TokenizeOneWordOf80000Letters(benchmark::State &state)
     state.counters["tokens"] = double(tokens);
 }
 BENCHMARK(BM_TokenizeOneWordOf80000Letters)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A 20 KB prompt against a million added tokens, a few of them in it.
+void BM_PromptOf20KBAmongAMillionAddedTokens(benchmark::State &state)
+{
+    QJsonObject vocab;
+    for (int b = 0, shifted = 256; b < 256; ++b) {
+        const bool printable = (b >= '!' && b <= '~') || (b >= 0xa1 && b <= 0xac) || (b >= 0xae && b <= 0xff);
+        vocab.insert(QString(QChar(char16_t(printable ? b : shifted++))), b);
+    }
+    constexpr int kAdded = 1000000;
+    QJsonArray added;
+    for (int i = 0; i < kAdded; ++i)
+        added.append(QJsonObject{{"id", 256 + i}, {"content", QStringLiteral("<t%1>").arg(i)}});
+    const QJsonObject root{{"model", QJsonObject{{"type", "BPE"}, {"vocab", vocab}, {"merges", QJsonArray{}}}},
+                           {"added_tokens", added}, {"pre_tokenizer", QJsonObject{{"type", "ByteLevel"}}},
+                           {"decoder", QJsonObject{{"type", "ByteLevel"}}}};
+    const auto tokenizer = Tokenizer::fromJson(QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString(), "bench");
+    std::mt19937 rng(13);
+    std::string prompt;
+    while (prompt.size() < 20000)
+        prompt += (rng() % 8 == 0 ? "<t" + std::to_string(rng() % kAdded) + "> " : std::string("word <tag> "));
+    std::size_t tokens = 0;
+    for (auto _ : state) {
+        tokens = tokenizer->encode(prompt).size();
+        benchmark::DoNotOptimize(tokens);
+    }
+    state.counters["tokens"] = double(tokens);
+}
+BENCHMARK(BM_PromptOf20KBAmongAMillionAddedTokens)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
