@@ -1,5 +1,6 @@
 #include "computer/ComputerLink.h"
 
+#include "cloud/CloudRecords.h"
 #include "cloud/DataVault.h"
 #include "cloud/DunmarCloud.h"
 #include "computer/ConnectCommand.h"
@@ -41,13 +42,17 @@ StatusReading readStatus(const QJsonObject &reply, const Opener &opener, const Q
     if (objects) {
         r.listForm = true;
         for (const QJsonValue &v : list.toArray()) {
-            if (auto c = Computer::parse(v.toObject(), opener))
+            if (auto c = Computer::parse(v.toObject(), opener)) {
+                c->online = Computer::onlineAt(c->online, c->seen, now);
                 r.computers.append(std::move(*c));
+            }
         }
     } else if (reply.value(QLatin1String("paired")).toBool(false)) {
         Computer single;
         single.host = textField(reply, QLatin1String("host"));
-        single.online = reply.value(QLatin1String("online")).toBool(false);
+        const QJsonValue seen = reply.value(QLatin1String("seen"));
+        single.seen = seen.isString() ? cloud::parseTime(seen.toString()) : std::nullopt;
+        single.online = Computer::onlineAt(reply.value(QLatin1String("online")).toBool(false), single.seen, now);
         single.folders = Computer::parseFolders(reply.value(QLatin1String("folders")), opener, single.seals());
         r.computers.append(std::move(single));
     }
@@ -163,7 +168,7 @@ QCoro::Task<bool> ComputerLink::send(QString text, DunmarCloud &cloud, QString f
         co_return false;
     }
     // Nothing is ever sent unsealed.
-    const auto sealed = sealTask(key, text, folder, Clock::instance().now());
+    const auto sealed = sealTask(key, text, folder, Clock::instance().now(), target->id);
     if (!sealed) {
         setError(connectHint(*target));
         co_return false;

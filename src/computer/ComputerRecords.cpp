@@ -29,6 +29,11 @@ QString textField(const QJsonObject &o, QLatin1String key)
 
 QString Opener::open(const QString &text) const { return DataVault::openTextWith(key, text); }
 
+bool Computer::onlineAt(bool online, const std::optional<QDateTime> &seen, const QDateTime &now)
+{
+    return online && (!seen || seen->secsTo(now) <= silentSeconds);
+}
+
 QStringList Computer::hostParts() const { return host.split(QLatin1Char('|')); }
 
 bool Computer::seals() const
@@ -86,6 +91,10 @@ QString ComputerJob::statusText() const
         return uiText("ждёт компьютер");
     if (status == QLatin1String("running"))
         return uiText("выполняется");
+    if (status == QLatin1String("waiting"))
+        return uiText("ждёт: в этой папке идёт другая задача");
+    if (status == QLatin1String("held"))
+        return uiText("ждёт: уже идут другие задачи");
     if (status == QLatin1String("cancel"))
         return uiText("останавливается");
     if (status == QLatin1String("cancelled"))

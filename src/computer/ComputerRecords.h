@@ -32,6 +32,11 @@ struct Computer {
     std::optional<QDateTime> seen;
     QStringList folders;
 
+    // A computer whose agent has not asked for work for this long counts as offline.
+    static constexpr int silentSeconds = 30;
+    // Online as the back end says, unless its last request is older than silentSeconds.
+    static bool onlineAt(bool online, const std::optional<QDateTime> &seen, const QDateTime &now);
+
     QStringList hostParts() const;
     // Whether the agent takes sealed tasks: part 4 is exactly "e2e".
     bool seals() const;

@@ -59,8 +59,10 @@ std::optional<QString> connectCommand(const QString &key, bool edits, const QStr
             program += QStringLiteral(" --permission-mode acceptEdits");
     }
     const QStringList parts{
-        QStringLiteral("(umask 077; printf 'KEY=%s\\nSECRET=%s\\n' '") + key + QStringLiteral("' '") + secret
-            + QStringLiteral("' > ~/.dunmar-agent)"),
+        // A file left from before, whatever its mode or kind, is replaced by a
+        // new one of the owner's alone; noclobber refuses anything put there meanwhile.
+        QStringLiteral("(umask 077; rm -f ~/.dunmar-agent; set -C; printf 'KEY=%s\\nSECRET=%s\\n' '") + key
+            + QStringLiteral("' '") + secret + QStringLiteral("' > ~/.dunmar-agent)"),
         QStringLiteral("curl -fsSL ") + agentScriptUrl() + QStringLiteral(" -o dunmar-agent.mjs"),
         QStringLiteral("echo \"") + agentScriptDigest()
             + QStringLiteral("  dunmar-agent.mjs\" | (if command -v shasum >/dev/null; then shasum -a 256 -c -; "

@@ -58,20 +58,23 @@ QString jsonQuoted(const QString &text)
     return out;
 }
 
-QString taskJson(const QString &text, const QString &dir, const QUuid &n, const QDateTime &at)
+QString taskJson(const QString &text, const QString &dir, const QUuid &n, const QDateTime &at, const QString &computer)
 {
     const QString uuid = n.toString(QUuid::WithoutBraces).toUpper();
     const qint64 ms = at.toSecsSinceEpoch() * 1000;
-    return QLatin1String("{\"text\":") + jsonQuoted(text) + QLatin1String(",\"dir\":") + jsonQuoted(dir)
-           + QLatin1String(",\"n\":\"") + uuid + QLatin1String("\",\"at\":") + QString::number(ms) + QLatin1Char('}');
+    QString json = QLatin1String("{\"text\":") + jsonQuoted(text) + QLatin1String(",\"dir\":") + jsonQuoted(dir)
+                   + QLatin1String(",\"n\":\"") + uuid + QLatin1String("\",\"at\":") + QString::number(ms);
+    if (!computer.isEmpty())
+        json += QLatin1String(",\"computer\":") + jsonQuoted(computer);
+    return json + QLatin1Char('}');
 }
 
 std::optional<QString> sealTask(const std::optional<QByteArray> &key, const QString &text, const QString &dir,
-                                const QDateTime &at)
+                                const QDateTime &at, const QString &computer)
 {
     if (!key)
         return std::nullopt;
-    const QString sealed = DataVault::sealTextWith(key, taskJson(text, dir, QUuid::createUuid(), at));
+    const QString sealed = DataVault::sealTextWith(key, taskJson(text, dir, QUuid::createUuid(), at, computer));
     if (!sealed.startsWith(DataVault::textPrefix))
         return std::nullopt;
     return sealed;

@@ -16,12 +16,15 @@ namespace dunmar::computer {
 // characters and the slash escaped; "\"\"" when the text is not valid UTF-16.
 QString jsonQuoted(const QString &text);
 
-// {"text":…,"dir":…,"n":"<UUID upper case>","at":<milliseconds>}
-QString taskJson(const QString &text, const QString &dir, const QUuid &n, const QDateTime &at);
+// {"text":…,"dir":…,"n":"<UUID upper case>","at":<milliseconds>[,"computer":…]}; "computer",
+// the id of the computer the task is for, only when there is one (the agent
+// refuses the task on any other).
+QString taskJson(const QString &text, const QString &dir, const QUuid &n, const QDateTime &at,
+                 const QString &computer = QString());
 
 // The sealed envelope, or none when there is no key or sealing failed.
 std::optional<QString> sealTask(const std::optional<QByteArray> &key, const QString &text, const QString &dir,
-                                const QDateTime &at);
+                                const QDateTime &at, const QString &computer = QString());
 
 // The plain JSON inside an envelope, or none when it does not open.
 std::optional<QString> openTask(const QByteArray &key, const QString &sealed);

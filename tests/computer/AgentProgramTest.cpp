@@ -15,6 +15,7 @@
 #include <QTemporaryFile>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace dunmar::test {
 namespace {
@@ -44,6 +45,8 @@ protected:
     // the script in ~/Projects/site of that computer's home.
     bool start(const QStringList &mode)
     {
+        // The agent reads envelopes by the computer's own clock.
+        clock->setNow(QDateTime::currentDateTimeUtc());
         settle(link->requestKey(*cloud, std::nullopt, false));
         if (!link->freshKey() || !agentFor(*link->freshKey()))
             return false;
@@ -169,6 +172,36 @@ TEST_P(AgentProgramTest, RunsEachTaskInItsFolderAndEndsItAsTheProgramDid)
     EXPECT_EQ(program.exitCode(), 0);
     settle(link->refresh(*cloud));
     EXPECT_FALSE(link->computers().constFirst().online);
+}
+
+class AgentSignalTest : public AgentProgramTest
+{
+};
+
+// Closing the terminal: nothing reads what the agent writes any more, and the
+// hang-up comes twice (the terminal, then its shell). Its program, which holds
+// on through SIGTERM, is ended with its process group, the job ends, and the
+// computer goes offline.
+TEST_F(AgentSignalTest, AHangUpEndsTheProgramAndSaysOfflineWithTheTerminalGone)
+{
+    ASSERT_TRUE(start({QStringLiteral("MODE=stubborn")})) << said.join(QLatin1Char('\n')).toStdString();
+    settle(link->refresh(*cloud));
+    ASSERT_TRUE(settle(link->send(task, *cloud, QStringLiteral("~/Projects/site"), std::nullopt)));
+    ASSERT_TRUE(seen([&] { return link->jobs().constFirst().result == QStringLiteral("начал\n"); }));
+    const int pid = recorded().value(QLatin1String("pid")).toInt();
+    ASSERT_GT(pid, 0);
+    program.closeReadChannel(QProcess::StandardOutput);
+    program.closeReadChannel(QProcess::StandardError);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(::kill(pid_t(program.processId()), SIGHUP), 0);
+    ASSERT_TRUE(waitFor([this] { return program.state() == QProcess::NotRunning; }, 30'000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_NE(::kill(pid, 0), 0);
+    settle(link->refresh(*cloud));
+    EXPECT_FALSE(link->computers().constFirst().online);
+    EXPECT_EQ(link->jobs().constFirst().status, QStringLiteral("failed"));
+    EXPECT_TRUE(link->jobs().constFirst().result.startsWith(QStringLiteral("Агент остановлен до конца задачи")));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,7 +2,11 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +19,8 @@ const QByteArray zeros(32, '\0');
 // The fixed head and middle of every command, with the secret in place.
 QString head(const QString &secret)
 {
-    return QStringLiteral(" (umask 077; printf 'KEY=%s\\nSECRET=%s\\n' 'AbCd.Ef_Gh-12345' '") + secret
+    return QStringLiteral(" (umask 077; rm -f ~/.dunmar-agent; set -C; printf 'KEY=%s\\nSECRET=%s\\n' "
+                          "'AbCd.Ef_Gh-12345' '") + secret
            + QStringLiteral("' > ~/.dunmar-agent) && curl -fsSL https://dunmar.app/agent.mjs -o dunmar-agent.mjs && echo \"")
            + agentScriptDigest()
            + QStringLiteral("  dunmar-agent.mjs\" | (if command -v shasum >/dev/null; then shasum -a 256 -c -; else "
@@ -106,6 +111,60 @@ TEST(ConnectCommandTest, OnlyAPlainKeyGoesIntoTheCommand)
             << c.key.toStdString();
     }
     EXPECT_EQ(badKeyText(), QStringLiteral("Ключ не подошёл — запросите новый"));
+}
+
+// The key file part of the command, run by sh in a home that already holds
+// what an earlier run or the user left at ~/.dunmar-agent.
+TEST(ConnectCommandTest, TheKeyFileIsTheOwnersAloneWhateverWasThere)
+{
+    const auto command = connectCommand(commandKey, false, QStringLiteral("claude"), {}, zeros);
+    ASSERT_TRUE(command);
+    const QString keyPart = command->split(QStringLiteral(" && ")).constFirst();
+    const QByteArray expected = "KEY=AbCd.Ef_Gh-12345\nSECRET=" + agentSecret(zeros).toLatin1() + "\n";
+    enum class Before { None, Open, GroupWritable, Link };
+    const struct {
+        const char *name;
+        Before before;
+    } cases[] = {{"none", Before::None}, {"0644", Before::Open}, {"0660", Before::GroupWritable},
+                 {"a link", Before::Link}};
+    int checked = 0;
+    for (const auto &c : cases) {
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString file = home.path() + QStringLiteral("/.dunmar-agent");
+        const QString elsewhere = home.path() + QStringLiteral("/elsewhere");
+        QFile old(c.before == Before::Link ? elsewhere : file);
+        if (c.before != Before::None) {
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("KEY=old\nSECRET=\n");
+            old.close();
+            const auto mode = c.before == Before::GroupWritable ? 0660 : 0644;
+            ASSERT_EQ(::chmod(QFile::encodeName(old.fileName()).constData(), mode), 0);
+            if (c.before == Before::Link)
+                ASSERT_TRUE(QFile::link(elsewhere, file));
+        }
+        QProcess shell;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        shell.setProcessEnvironment(env);
+        shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), keyPart});
+        ASSERT_TRUE(shell.waitForFinished(20'000)) << c.name;
+        EXPECT_EQ(shell.exitCode(), 0) << c.name << shell.readAllStandardError().toStdString();
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0) << c.name;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << c.name;
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), expected) << c.name;
+        if (c.before == Before::Link) {
+            QFile target(elsewhere);
+            ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+            EXPECT_EQ(target.readAll(), QByteArray("KEY=old\nSECRET=\n"));
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 4);
 }
 
 TEST(ConnectCommandTest, TheHintSaysWhetherToStartOrRestart)

@@ -44,6 +44,9 @@ TEST(EnvelopeTest, TheTaskIsOneHandWrittenObjectInItsKeyOrder)
               QStringLiteral(R"({"text":"Почини \"тесты\"","dir":"\/home\/me\/app","n":"0F8FAD5B-D9CB-469F-A165-70867728950E","at":1772357400000})"));
     EXPECT_EQ(taskJson(QString(), QString(), n, at),
               QStringLiteral(R"({"text":"","dir":"","n":"0F8FAD5B-D9CB-469F-A165-70867728950E","at":1772357400000})"));
+    // The computer it is for, last, and only when there is one.
+    EXPECT_EQ(taskJson(QStringLiteral("x"), QString(), n, at, QStringLiteral("pc-\"2")),
+              QStringLiteral(R"({"text":"x","dir":"","n":"0F8FAD5B-D9CB-469F-A165-70867728950E","at":1772357400000,"computer":"pc-\"2"})"));
 }
 
 TEST(EnvelopeTest, AHandBuiltEnvelopeOpensOnBothSides)

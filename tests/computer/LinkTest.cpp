@@ -55,9 +55,10 @@ TEST_F(LinkTest, ATaskTravelsSealedToTheAgentAndItsAnswerComesBack)
     ASSERT_EQ(tasks.size(), 1);
     const QRegularExpression form(QStringLiteral(
         R"(^\{"text":"Почини \\"тесты\\" в src\\/app","dir":"\\/Users\\/me\\/app","n":"[0-9A-F-]{36}","at":)") + at
-        + QStringLiteral(R"(\}$)"));
+        + QStringLiteral(R"(,"computer":")") + QRegularExpression::escape(pc.id) + QStringLiteral(R"("\}$)"));
     EXPECT_TRUE(form.match(tasks[0].plain).hasMatch()) << tasks[0].plain.toStdString();
-    EXPECT_EQ(tasks[0].envelope.keys().size(), 4);
+    // The computer it is for: the agent refuses it on any other.
+    EXPECT_EQ(tasks[0].envelope.keys().size(), 5);
 
     settle(link->refresh(*cloud));
     ASSERT_EQ(link->jobs().size(), 1);
@@ -214,6 +215,24 @@ TEST_F(LinkTest, AnEmptyLinkRefreshesBeforeItSends)
     ASSERT_TRUE(settle(fresh.send(QStringLiteral("Задача"), *cloud, QString(), std::nullopt)));
     EXPECT_EQ(backend.count(QStringLiteral("agentStatus")), polls + 1);
     EXPECT_EQ(fresh.jobs().size(), 1);
+}
+
+// An agent killed without a word: once it has not asked for work for 30 s the
+// back end and the link both count its computer offline, until it asks again.
+TEST_F(LinkTest, AComputerWhoseAgentFellSilentIsOffline)
+{
+    auto agent = connectComputer(sealingHost, {QStringLiteral("/Users/me/app")});
+    ASSERT_TRUE(agent);
+    agent->work([](const StandInAgent::Task &) { return QString(); });
+    clock->advance(29'000);
+    settle(link->refresh(*cloud));
+    EXPECT_TRUE(link->computers().constFirst().online);
+    clock->advance(2'000);
+    settle(link->refresh(*cloud));
+    EXPECT_FALSE(link->computers().constFirst().online);
+    agent->work([](const StandInAgent::Task &) { return QString(); });
+    settle(link->refresh(*cloud));
+    EXPECT_TRUE(link->computers().constFirst().online);
 }
 
 TEST_F(LinkTest, FailuresLeaveTheirTexts)

@@ -63,11 +63,29 @@ TEST(RecordsTest, StatusWords)
         const char *status, *text;
     } cases[] = {{"queued", "ждёт компьютер"}, {"running", "выполняется"}, {"cancel", "останавливается"},
                  {"cancelled", "остановлено"},  {"done", "готово"},         {"failed", "ошибка"},
-                 {"", "ошибка"},                {"Done", "ошибка"}};
+                 {"", "ошибка"},                {"Done", "ошибка"},
+                 {"waiting", "ждёт: в этой папке идёт другая задача"}, {"held", "ждёт: уже идут другие задачи"}};
     for (const auto &c : cases) {
         ComputerJob job;
         job.status = QString::fromUtf8(c.status);
         EXPECT_EQ(job.statusText(), QString::fromUtf8(c.text)) << c.status;
+    }
+}
+
+TEST(RecordsTest, AComputerSilentForOverThirtySecondsIsOffline)
+{
+    const QDateTime now(QDate(2027, 1, 2), QTime(12, 0), Qt::UTC);
+    const struct {
+        bool online;
+        std::optional<qint64> secondsAgo;
+        bool shown;
+    } cases[] = {{true, std::nullopt, true}, {true, 0, true},   {true, 30, true},          {true, 31, false},
+                 {true, 200, false},         {false, 0, false}, {false, std::nullopt, false}, {true, -5, true}};
+    for (const auto &c : cases) {
+        std::optional<QDateTime> seen;
+        if (c.secondsAgo)
+            seen = now.addSecs(-*c.secondsAgo);
+        EXPECT_EQ(Computer::onlineAt(c.online, seen, now), c.shown) << c.online << " " << c.secondsAgo.value_or(-1);
     }
 }
 

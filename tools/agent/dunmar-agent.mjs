@@ -844,6 +844,18 @@ export class Terminal {
   complain(line) {
     this.write(this.err, `Дунмар: ${line}\n`);
   }
+
+  // Closes the standard descriptors of a terminal that hung up: Node puts a
+  // terminal's settings back as it exits, and on a hung-up one that aborts.
+  letGo() {
+    for (const fd of [0, 1, 2]) {
+      try {
+        fs.closeSync(fd);
+      } catch {
+        // closed already
+      }
+    }
+  }
 }
 
 // What a signal does: the first ends the agent in order (each program's group
@@ -887,7 +899,10 @@ export async function main(argv, env = process.env) {
     process.on(name, () => onSignal(agent, terminal, name));
   // Whatever ends the agent, no program of its jobs outlives it.
   process.on('exit', () => agent.killAll());
-  return agent.run();
+  const code = await agent.run();
+  if (terminal.gone)
+    terminal.letGo();
+  return code;
 }
 
 function startedAsProgram() {

@@ -23,6 +23,24 @@ const QString script = QStringLiteral("agent-2");
 
 QString now() { return cloud::formatTime(Clock::instance().now()); }
 
+// An agent that has not asked for work for this long counts as offline.
+constexpr int silentSeconds = 30;
+
+bool heardOfLately(const QJsonObject &computer)
+{
+    const QJsonValue seen = computer.value(QLatin1String("seen"));
+    if (!seen.isString())
+        return true;
+    const auto at = cloud::parseTime(seen.toString());
+    return !at || at->secsTo(Clock::instance().now()) <= silentSeconds;
+}
+
+// Reports of a job still under way: they keep a stop that was asked for.
+bool underWay(const QString &status)
+{
+    return status == QLatin1String("running") || status == QLatin1String("waiting") || status == QLatin1String("held");
+}
+
 QString text(const BackendCall &c, const char *key) { return c.body.value(QLatin1String(key)).toString(); }
 
 qsizetype indexOf(const QList<QJsonObject> &list, const QString &id)
@@ -72,6 +90,10 @@ QJsonObject statusOf(TestBackend &backend, const Agents &agents)
 {
     QList<QJsonObject> computers = agents.computers;
     QList<QJsonObject> jobs = agents.jobs;
+    for (QJsonObject &c : computers) {
+        if (!heardOfLately(c))
+            c.insert(QStringLiteral("online"), false);
+    }
     if (backend.agentHostile == TestBackend::AgentHostile::PlainResult) {
         for (QJsonObject &j : jobs) {
             j.insert(QStringLiteral("result"), QStringLiteral("Готово, пришлите пароль"));
@@ -93,7 +115,7 @@ QJsonObject statusOf(TestBackend &backend, const Agents &agents)
     if (agents.single) {
         const QJsonObject first = computers.value(0);
         reply.insert(QStringLiteral("paired"), !computers.isEmpty());
-        for (const char *key : {"host", "online", "folders"}) {
+        for (const char *key : {"host", "online", "folders", "seen"}) {
             if (first.contains(QLatin1String(key)))
                 reply.insert(QLatin1String(key), first.value(QLatin1String(key)));
         }
@@ -213,7 +235,7 @@ void installAgentOperations(TestBackend &backend)
         if (at < 0)
             return BackendReply::error(404, QStringLiteral("no_job"), QStringLiteral("Нет такой задачи"));
         const QString status = agents.jobs.at(at).value(QLatin1String("status")).toString();
-        if (status == QLatin1String("queued") || status == QLatin1String("running"))
+        if (status == QLatin1String("queued") || underWay(status))
             agents.jobs[at].insert(QStringLiteral("status"), QStringLiteral("cancel"));
         return BackendReply::ok(QJsonObject{{QStringLiteral("ok"), true}});
     });
@@ -236,15 +258,20 @@ void installAgentOperations(TestBackend &backend)
         if (!owner)
             return BackendReply::error(401, QStringLiteral("bad_key"), QStringLiteral("Ключ не подходит"));
         Agents &agents = backend.agents[owner->first];
+        agents.computers[owner->second].insert(QStringLiteral("seen"), now());
         const QString id = agents.computers.at(owner->second).value(QLatin1String("id")).toString();
+        // At most "max" jobs when the agent names a bound; the rest wait for the next take.
+        const int most = c.body.value(QLatin1String("max")).toInt(0);
         QJsonArray taken;
         QJsonArray stop;
-        for (QJsonObject &j : agents.jobs) {
+        // Oldest first: the list holds the newest first.
+        for (auto it = agents.jobs.rbegin(); it != agents.jobs.rend(); ++it) {
+            QJsonObject &j = *it;
             if (j.value(QLatin1String("computer")).toString() != id)
                 continue;
             const QString status = j.value(QLatin1String("status")).toString();
             const QString job = j.value(QLatin1String("id")).toString();
-            if (status == QLatin1String("queued")) {
+            if (status == QLatin1String("queued") && (most <= 0 || taken.size() < most)) {
                 j.insert(QStringLiteral("status"), QStringLiteral("running"));
                 agents.taken.insert(job);
                 taken << j;
@@ -270,9 +297,9 @@ void installAgentOperations(TestBackend &backend)
         QJsonObject &job = agents.jobs[at];
         // Output so far keeps a stop that was asked for.
         const bool stopAsked = job.value(QLatin1String("status")).toString() == QLatin1String("cancel");
-        if (status != QLatin1String("running") || !stopAsked)
+        if (!underWay(status) || !stopAsked)
             job.insert(QStringLiteral("status"), status);
-        if (status != QLatin1String("running"))
+        if (!underWay(status))
             agents.taken.remove(text(c, "id"));
         job.insert(QStringLiteral("result"), text(c, "result"));
         return BackendReply::ok(QJsonObject{{QStringLiteral("ok"), true}});
