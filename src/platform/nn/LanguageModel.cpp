@@ -166,9 +166,19 @@ GenerateResult LanguageModel::generate(const std::vector<int> &prompt, const Gen
         ++shared;
     m_cached.resize(shared);
     m_cache.truncate(int(shared));
-    m_model->forward(prompt.data() + shared, int(prompt.size() - shared), m_cache, logits.data());
-    m_cached.insert(m_cached.end(), prompt.begin() + std::ptrdiff_t(shared), prompt.end());
-    result.promptRead = int(prompt.size() - shared);
+    // The prompt in the pieces forward() takes anyway, the cancel flag polled between them.
+    constexpr int kPrefillPiece = 128;
+    const int promptLength = int(prompt.size());
+    for (int s = int(shared); s < promptLength; s += kPrefillPiece) {
+        if (s > int(shared) && cancel && cancel->load()) {
+            result.stop = GenerateResult::Stop::Cancelled;
+            return result;
+        }
+        const int m = std::min(kPrefillPiece, promptLength - s);
+        m_model->forward(prompt.data() + s, m, m_cache, s + m == promptLength ? logits.data() : nullptr);
+        m_cached.insert(m_cached.end(), prompt.begin() + s, prompt.begin() + s + m);
+        result.promptRead += m;
+    }
     std::size_t emitted = 0;
     for (int step = 0; step < options.maxTokens; ++step) {
         if (cancel && cancel->load()) {

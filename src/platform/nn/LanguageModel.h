@@ -55,10 +55,10 @@ public:
                             const std::atomic<bool> *cancel = nullptr) const;
 
     // Streams the text as it grows (whole characters only): onChunk returns
-    // false to stop. `cancel` is polled before the prompt is read and before
-    // every token. The keys and values of the last generation are kept: a
-    // prompt that begins as it did (the same system text) is read from where
-    // the two part.
+    // false to stop. `cancel` is polled before the prompt is read, between its
+    // pieces of 128 tokens and before every token. The keys and values of the
+    // last generation are kept: a prompt that begins as it did (the same
+    // system text) is read from where the two part.
     GenerateResult generate(const std::vector<int> &prompt, const GenerateOptions &options,
                             const std::function<bool(std::string_view chunk)> &onChunk = {},
                             const std::atomic<bool> *cancel = nullptr);
