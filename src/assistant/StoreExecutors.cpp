@@ -41,6 +41,15 @@ AssistantReply reply(AssistantReply::Kind kind, const char *icon, QString title,
     return r;
 }
 
+// An event's stored bytes, to tell whether it changed since.
+std::optional<QByteArray> eventBytes(const events::EventStore *events, const QString &id)
+{
+    const auto snapshot = events ? events->snapshot(id) : std::nullopt;
+    if (!snapshot)
+        return std::nullopt;
+    return snapshot->bytes;
+}
+
 } // namespace
 
 QList<Scored> searchItems(const QString &query, const QList<SearchKey> &keys, double least)
@@ -590,9 +599,11 @@ AssistantReply CalendarMeetings::create(const VoiceCommand &meeting, const QMap<
     QPointer<CalendarStore> calendar = m_calendar;
     const QString eventId = saved->id;
     std::weak_ptr<events::EventStore> store = m_events;
-    r.undo = [alive, calendar, store, eventId, added, removeAdded] {
+    const std::optional<QByteArray> made = eventBytes(m_events.get(), eventId);
+    r.undo = [alive, calendar, store, eventId, made, added, removeAdded] {
         const auto events = store.lock();
-        if (alive.expired() || !calendar || !events || !events->snapshot(eventId))
+        // Changed since, or gone: the meeting is no longer this one's to take back.
+        if (alive.expired() || !calendar || !events || !made || eventBytes(events.get(), eventId) != made)
             return false;
         calendar->removeEvent(eventId);
         if (events->snapshot(eventId))
@@ -754,9 +765,11 @@ AssistantReply CalendarMeetings::moveOne(const QString &eventId, const VoiceComm
     QPointer<CalendarStore> calendar = m_calendar;
     const QString movedId = saved->id;
     const auto bringBack = cancelled.undo;
-    r.undo = [alive, store, calendar, movedId, bringBack] {
+    const std::optional<QByteArray> moved = eventBytes(m_events.get(), movedId);
+    r.undo = [alive, store, calendar, movedId, moved, bringBack] {
         const auto events = store.lock();
-        if (alive.expired() || !calendar || !events || !events->snapshot(movedId))
+        // Changed again since, or gone: the undo leaves both meetings as they are.
+        if (alive.expired() || !calendar || !events || !moved || eventBytes(events.get(), movedId) != moved)
             return false;
         calendar->removeEvent(movedId);
         if (events->snapshot(movedId))

@@ -824,6 +824,43 @@ TEST_F(MoveTest, TheChatAndTheAskBoxMoveAndUndo)
     }
 }
 
+// A meeting the assistant made or moved and that was changed since is no
+// longer its to take back: the undo says it did not undo and leaves it, and
+// the moved meeting's old time does not come back beside it.
+TEST_F(MoveTest, UndoLeavesAMeetingChangedSince)
+{
+    const auto editTitle = [&](const QString &title) {
+        const QString id = events->events(at(3, 1), at(4, 30)).first().id;
+        std::optional<events::Event> event = events->event(id);
+        ASSERT_TRUE(event);
+        event->title = title;
+        ASSERT_TRUE(bool(events->saveEvent(*event)));
+    };
+
+    seedOleg(at(3, 12, 15));
+    const auto moved = run("перенеси встречу с Олегом на пятницу");
+    ASSERT_EQ(moved.kind, K::Done) << moved.title.toStdString();
+    ASSERT_TRUE(moved.undo);
+    editTitle(u("Бюджет, перенесли ещё раз"));
+    const QByteArray changed = bytesOf(icsFiles().first());
+    EXPECT_FALSE(moved.undo());
+    ASSERT_EQ(icsFiles().size(), 1);
+    EXPECT_EQ(bytesOf(icsFiles().first()), changed);
+    ASSERT_EQ(meetings().size(), 1);
+    EXPECT_EQ(meetings()[0].start, at(3, 13, 15));
+    calendar->removeEvent(events->events(at(3, 1), at(4, 30)).first().id);
+    ASSERT_TRUE(icsFiles().isEmpty());
+
+    const auto made = run("встреча с Олегом завтра в 15");
+    ASSERT_EQ(made.kind, K::Done) << made.title.toStdString();
+    ASSERT_TRUE(made.undo);
+    editTitle(u("Встреча с Олегом и Анной"));
+    const QByteArray edited = bytesOf(icsFiles().first());
+    EXPECT_FALSE(made.undo());
+    ASSERT_EQ(icsFiles().size(), 1);
+    EXPECT_EQ(bytesOf(icsFiles().first()), edited);
+}
+
 // --- moving a task ---------------------------------------------------------------
 
 class TaskMoveTest : public EngineTest
