@@ -63,12 +63,18 @@ void DelegationFlow::notice(const QString &icon, const QString &text)
 
 std::optional<QString> DelegationFlow::assigneeFor(const QString &person) const
 {
-    if (!m_hooks.members)
+    const QString key = trimHorizontal(person).toLower();
+    if (key.isEmpty())
         return std::nullopt;
-    const QString key = person.toLower();
-    for (const cloud::Member &m : m_hooks.members())
-        if (!m.me && m.name.toLower() == key)
-            return m.id;
+    if (m_hooks.members)
+        for (const cloud::Member &m : m_hooks.members())
+            if (!m.me && m.name.toLower() == key)
+                return m.id;
+    // Outside the team: a contact whose dossier is linked to an account has the program.
+    if (m_people)
+        for (const Person &p : m_people->people())
+            if (p.account && !p.account->isEmpty() && trimHorizontal(p.name).toLower() == key)
+                return p.account;
     return std::nullopt;
 }
 
@@ -240,6 +246,7 @@ QCoro::Task<> DelegationFlow::share(Delegation d)
         self->notice(QStringLiteral("paperplane.fill"), uiText("Отправлено: %1").arg(person));
     };
     if (!copy.phone) {
+        m_shareTitle = uiText("Отправить: %1").arg(person);
         presentShare(copy.shareText(), completion);
     } else {
         chooseMessenger(copy, *copy.phone, std::nullopt, std::nullopt, completion);
@@ -288,10 +295,12 @@ QCoro::Task<> DelegationFlow::sendMeetingBatch(QList<Delegation> batch, QString 
                 self->markSent(ids);
                 self->notice(QStringLiteral("paperplane.fill"), uiText("Отправлено: %1").arg(person));
             };
-            if (number)
+            if (number) {
                 self->chooseMessenger(batch.first(), *number, message, ids, completion);
-            else
+            } else {
+                self->m_shareTitle = uiText("Отправить: %1").arg(person);
                 self->presentShare(message, completion);
+            }
         });
     }
 
@@ -341,6 +350,7 @@ void DelegationFlow::finishShare(bool completed)
         return;
     auto done = std::move(m_shareDone);
     m_shareText.reset();
+    m_shareTitle.clear();
     m_shareDone = nullptr;
     Q_EMIT shareChanged();
     if (done)

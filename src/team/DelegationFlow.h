@@ -24,7 +24,7 @@ class TeamStore;
 
 // What the flow needs of the app's state beyond the stores.
 struct DelegationHooks {
-    std::function<QList<cloud::Member>()> members;  // the user's team
+    std::function<QList<cloud::Member>()> members;  // the user's team; contacts linked to an account count too
     std::function<QString()> myName;
     std::function<qint64()> checkBackMinutes;        // after midnight of the due day
     // The kit's share sheet with one text; done(true) only when an action ran.
@@ -52,6 +52,8 @@ class DelegationFlow : public QObject
     Q_PROPERTY(QVariantMap handOff READ handOffView NOTIFY handOffChanged)
     Q_PROPERTY(bool sharePending READ sharePending NOTIFY shareChanged)
     Q_PROPERTY(QString shareText READ shareTextView NOTIFY shareChanged)
+    // "Отправить: <person>" over the share sheet of an assignment.
+    Q_PROPERTY(QString shareTitle READ shareTitle NOTIFY shareChanged)
 public:
     DelegationFlow(TeamStore *team, DunmarCloud *cloud, Navigation *nav, QObject *parent = nullptr);
 
@@ -108,6 +110,7 @@ public:
     Q_INVOKABLE void finishShare(bool completed);
     bool sharePending() const { return m_shareText.has_value(); }
     QString shareTextView() const { return m_shareText.value_or(QString()); }
+    QString shareTitle() const { return m_shareText ? m_shareTitle : QString(); }
 
     // "поручение", "поручения", "поручений" for n.
     static QString assignmentWord(qint64 n, bool english);
@@ -135,6 +138,7 @@ private:
     DelegationHooks m_hooks;
     std::optional<HandOff> m_handOff;
     std::optional<QString> m_shareText;
+    QString m_shareTitle;
     std::function<void(bool)> m_shareDone;
 };
 

@@ -128,13 +128,58 @@ FocusScope {
         }
     }
 
-    ShareSheet {
-        id: share
+    // The share sheet under its title and the message it hands on.
+    Rectangle {
+        id: shareCard
+        objectName: "handOffShare"
         visible: cover.sharing
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 360)
-        items: cover.sharing ? [cover.flow.shareText] : []
-        onVisibleChanged: if (visible) forceActiveFocus()
-        onFinished: (action, completed) => cover.flow.finishShare(completed)
+        height: shareColumn.implicitHeight + 36
+        radius: 18
+        color: look.sheetBackground
+        MouseArea { anchors.fill: parent } // taps on the card stay on it
+        Column {
+            id: shareColumn
+            x: 18; y: 18
+            width: parent.width - 36
+            spacing: 10
+            Text {
+                objectName: "handOffShareTitle"
+                width: parent.width
+                text: cover.sharing ? cover.flow.shareTitle : ""
+                visible: text !== ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                font.family: Theme.fontFamily
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+                color: Theme.primaryText
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Text {
+                objectName: "handOffShareText"
+                width: parent.width
+                text: cover.sharing ? cover.flow.shareText : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 8
+                elide: Text.ElideRight
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                color: look.caption
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            ShareSheet {
+                id: share
+                width: parent.width
+                items: cover.sharing ? [cover.flow.shareText] : []
+                onVisibleChanged: if (visible) forceActiveFocus()
+                onFinished: (action, completed) => cover.flow.finishShare(completed)
+            }
+        }
     }
 }

@@ -92,6 +92,8 @@ FocusScope {
             function submit(share) {
                 if (tabModel.submit(share)) {
                     whatEdit.text = ""
+                    if (share)
+                        whoEdit.text = ""
                     tab.forceActiveFocus(Qt.OtherFocusReason)
                 }
             }
@@ -264,7 +266,7 @@ FocusScope {
                                 spacing: 6
                                 property bool activeFocusInside: false
                                 Repeater {
-                                    model: tabModel.nameSuggestions
+                                    model: tabModel.picks
                                     delegate: Chip {
                                         required property string modelData
                                         label: modelData

@@ -106,7 +106,11 @@ void TeamTabModel::setPeople(PeopleStore *people)
 {
     if (m_people == people)
         return;
+    if (m_people)
+        disconnect(m_people, nullptr, this, nullptr);
     m_people = people;
+    if (m_people)
+        connect(m_people, &PeopleStore::peopleChanged, this, &TeamTabModel::picksChanged);
     Q_EMIT wiringChanged();
 }
 
@@ -210,9 +214,53 @@ void TeamTabModel::setWhoFocused(bool focused)
     Q_EMIT picksChanged();
 }
 
+QStringList TeamTabModel::whoMatches() const
+{
+    const QString typed = trimmed(m_recipient.who()).toLower();
+    if (typed.isEmpty())
+        return {};
+    QStringList all;
+    if (m_members)
+        for (const cloud::Member &m : m_members->members())
+            if (!m.me)
+                all.append(m.name);
+    // Contacts with the program first, then the rest of the dossier.
+    if (m_people) {
+        for (const Person &p : m_people->people())
+            if (p.account && !p.account->isEmpty())
+                all.append(p.name);
+        for (const Person &p : m_people->people())
+            if (!p.account || p.account->isEmpty())
+                all.append(p.name);
+    }
+    all += m_frequentNames;
+    QStringList out;
+    QSet<QString> seen;
+    for (const QString &name : std::as_const(all)) {
+        if (out.size() == maxPicks)
+            break;
+        const QString clean = trimmed(name);
+        const QString key = clean.toLower();
+        if (key.isEmpty() || key == typed || seen.contains(key))
+            continue;
+        // The typed text begins the name or one of its words.
+        const bool matches = key.startsWith(typed) || key.contains(QLatin1Char(' ') + typed);
+        if (!matches)
+            continue;
+        seen.insert(key);
+        out.append(clean);
+    }
+    return out;
+}
+
+QStringList TeamTabModel::picks() const
+{
+    return trimmed(m_recipient.who()).isEmpty() ? nameSuggestions() : whoMatches();
+}
+
 bool TeamTabModel::picksShown() const
 {
-    return !nameSuggestions().isEmpty() && (m_whoFocused || m_recipient.who().isEmpty());
+    return !picks().isEmpty() && (m_whoFocused || m_recipient.who().isEmpty());
 }
 
 bool TeamTabModel::empty() const
@@ -296,7 +344,11 @@ bool TeamTabModel::submit(bool share)
     const auto parsed = ReminderPhrase::parse(m_what, Clock::instance().localNow());
     m_flow->delegate(parsed.title, m_recipient.who(), m_recipient.phone(), std::nullopt, parsed.due, std::nullopt,
                      std::nullopt, std::nullopt, share);
+    // Sent, the form empties: the next task starts with no recipient; one
+    // only written down keeps it for the next.
     m_what.clear();
+    if (share)
+        m_recipient.reset();
     Q_EMIT composerChanged();
     return true;
 }

@@ -61,6 +61,9 @@ class TeamTabModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY composerChanged)
     Q_PROPERTY(QString dueText READ dueText NOTIFY composerChanged)
     Q_PROPERTY(QStringList nameSuggestions READ nameSuggestions NOTIFY listsChanged)
+    // The chips under the recipient field: the quick picks while nothing is
+    // typed, else the names the typed text begins.
+    Q_PROPERTY(QStringList picks READ picks NOTIFY picksChanged)
     // The recipient field has the keyboard (the view tells).
     Q_PROPERTY(bool whoFocused READ whoFocused WRITE setWhoFocused NOTIFY picksChanged)
     Q_PROPERTY(bool picksShown READ picksShown NOTIFY picksChanged)
@@ -106,6 +109,11 @@ public:
     // Members other than the user, then past recipients; each name once
     // ignoring case, the first spelling kept; at most ten.
     QStringList nameSuggestions() const;
+    // Names whose start or a word's start is the typed text (members,
+    // contacts with the program, the rest of the dossier, past recipients;
+    // each once ignoring case, not the typed name itself; at most ten).
+    QStringList whoMatches() const;
+    QStringList picks() const;
     bool whoFocused() const { return m_whoFocused; }
     void setWhoFocused(bool focused);
     // The quick picks show while the recipient field has the keyboard or is
@@ -127,8 +135,9 @@ public:
 
     // The tab came into view: the statuses are read again.
     Q_INVOKABLE void appeared();
-    // "Только записать" (share false) and "Поручить" (share true); false
-    // when there was nothing to hand out.
+    // "Только записать" (share false, the recipient kept) and "Поручить"
+    // (share true, the recipient cleared); false when there was nothing to
+    // hand out.
     Q_INVOKABLE bool submit(bool share);
     // Return in the task field: sends when a recipient is there; false
     // means the keyboard goes to the recipient field.

@@ -2,6 +2,7 @@
 
 #include "CloudTestSupport.h"
 #include "kit/Navigation.h"
+#include "people/PeopleStore.h"
 #include "platform/Log.h"
 #include "platform/events/EventStore.h"
 #include "reminders/RemindersStore.h"
@@ -135,6 +136,44 @@ TEST_F(DelegationFlowTest, MemberStatusComesBackToTheSender)
     const int polls = backend.count("shareStatus");
     settle(flow->sync());
     EXPECT_EQ(backend.count("shareStatus"), polls); // nothing open to poll
+}
+
+// Someone outside any team whose dossier is linked to an account has the
+// program: the task goes to that account through the back end, no share
+// sheet, sent at once; a namesake without an account still gets the sheet,
+// under its title.
+TEST_F(DelegationFlowTest, AContactWithTheProgramGetsTheTaskThroughTheBackEnd)
+{
+    registered();
+    const QString contact = member()->account().value_or(QString());
+    ASSERT_FALSE(contact.isEmpty());
+    PeopleStore people(QDir(home.path()).filePath("people.json"));
+    flow->setPeople(&people);
+    flow->setHooks({.members = [] { return QList<cloud::Member>{}; }});
+    const Person vera = people.findOrAdd(QStringLiteral("Вера Смирнова"));
+    people.linkAccount(vera.id, contact, QStringLiteral("vera"));
+    people.findOrAdd(QStringLiteral("Олег Без Дунмара"));
+
+    const Delegation made = flow->delegate("смета к пятнице", "вера смирнова ", std::nullopt, std::nullopt,
+                                           std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
+    EXPECT_EQ(made.assignee, std::optional<QString>(contact));
+    until([&] { return team->find(made.id)->sentAt.has_value(); });
+    EXPECT_FALSE(flow->sharePending()) << "a share sheet for a contact with the program";
+    EXPECT_TRUE(team->find(made.id)->sentAt);
+    EXPECT_EQ(lastNotice(), "вера смирнова получит поручение в Дунмар");
+    const QList<cloud::SharedTask> inbox = settle(member()->inbox());
+    ASSERT_EQ(inbox.size(), 1);
+    EXPECT_EQ(inbox[0].title, "Смета к пятнице");
+
+    const Delegation plain = flow->delegate("счёт", "Олег Без Дунмара", std::nullopt, std::nullopt, std::nullopt,
+                                            std::nullopt, std::nullopt, std::nullopt, true);
+    EXPECT_FALSE(plain.assignee);
+    until([&] { return flow->sharePending(); });
+    ASSERT_TRUE(flow->sharePending());
+    EXPECT_EQ(flow->shareTitle(), QStringLiteral("Отправить: Олег Без Дунмара"));
+    EXPECT_TRUE(flow->shareTextView().contains(QStringLiteral("Счёт")));
+    flow->finishShare(false);
+    EXPECT_TRUE(flow->shareTitle().isEmpty());
 }
 
 TEST_F(DelegationFlowTest, FailedUploadWaitsAndTheSyncRetries)

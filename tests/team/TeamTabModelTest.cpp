@@ -9,6 +9,7 @@
 #include "team/TeamMembers.h"
 #include "team/TeamStore.h"
 #include "team/TeamTabModel.h"
+#include "people/PeopleStore.h"
 
 #include <QDir>
 #include <QMetaProperty>
@@ -83,6 +84,45 @@ TEST_F(TabFixture, ComposerRecordsTheTaskWithItsDueDay)
     EXPECT_EQ(tab.who(), QStringLiteral("Dazi"));
     EXPECT_EQ(rowTitles(tab.rows()), QStringList{"Отчёт по продажам"});
     EXPECT_EQ(tab.rows()->get(0).value("section").toString(), QStringLiteral("Dazi"));
+}
+
+// Typing part of a name offers the names it begins or whose word it begins:
+// members, contacts with the program, the rest of the dossier, past
+// recipients; "Поручить" empties the recipient for the next task.
+TEST_F(TabFixture, TypedLettersOfferTheMatchingNamesAndASendEmptiesTheRecipient)
+{
+    PeopleStore people(QDir(home.path()).filePath("people.json"));
+    tab.setPeople(&people);
+    members.set({{"a1", "Вероника Лис", false, false}});
+    const Person vera = people.findOrAdd(QStringLiteral("Вера Смирнова"));
+    people.linkAccount(vera.id, QStringLiteral("acc-vera"), QStringLiteral("vera"));
+    people.findOrAdd(QStringLiteral("Олег Верин"));
+    people.findOrAdd(QStringLiteral("Анна"));
+    add("Отчёт", "Всеволод");
+    struct Case {
+        const char *typed;
+        QStringList offered;
+    };
+    const Case cases[] = {
+        {"ве", {"Вероника Лис", "Вера Смирнова", "Олег Верин"}},
+        {"Вер", {"Вероника Лис", "Вера Смирнова", "Олег Верин"}},
+        {"смир", {"Вера Смирнова"}},
+        {"вера смирнова", {}}, // the name itself
+        {"ера", {}},          // not at a word's start
+        {"вс", {"Всеволод"}},
+    };
+    tab.setWhoFocused(true);
+    for (const Case &c : cases) {
+        tab.setWho(QString::fromUtf8(c.typed));
+        EXPECT_EQ(tab.picks(), c.offered) << c.typed;
+        EXPECT_EQ(tab.picksShown(), !c.offered.isEmpty()) << c.typed;
+    }
+
+    tab.setWho(QStringLiteral("Вера Смирнова"));
+    tab.setWhat(QStringLiteral("смета"));
+    ASSERT_TRUE(tab.submit(true));
+    EXPECT_TRUE(tab.who().isEmpty());
+    EXPECT_TRUE(tab.what().isEmpty());
 }
 
 // Blank recipients and tasks send nothing; spaces and tabs count as blank.
