@@ -2,10 +2,12 @@
 // meetings, moves, questions over the stores), each run through the
 // assistant's whole road over a seeded world in a fresh folder: once by the
 // rules alone (offline), once with the on-device model answering
-// (HuggingFaceTB/SmolLM2-135M-Instruct through LocalModel, in the place of the
-// compact variant). What each request should do is written below from what it
+// (through LocalModel, in the place of the compact variant): one benchmark per
+// published chat model, HuggingFaceTB/SmolLM2-135M-Instruct and
+// HuggingFaceTB/SmolLM2-1.7B-Instruct (--benchmark_filter picks one). What each request should do is written below from what it
 // asks; the counters:
 //   rules_match, model_match  requests whose outcome is the expected one
+//   rules_share, model_share  the same as shares of the requests
 //   model_acted               requests the model's own actions decided
 //   model_late                requests whose answer came after the engine's
 //                             limit (30 s on the device); the rules answered
@@ -48,6 +50,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimeZone>
@@ -89,17 +92,28 @@ QString folded(QString text)
     return text.toLower().replace(u'ё', u'е');
 }
 
-const char *kRepository = "HuggingFaceTB/SmolLM2-135M-Instruct";
+const char *kSmall = "HuggingFaceTB/SmolLM2-135M-Instruct";
+const char *kLarge = "HuggingFaceTB/SmolLM2-1.7B-Instruct";
+
+// An owner/name of the hub, which becomes a folder of the cache: nothing else.
+bool repositoryName(const QString &name)
+{
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._-]{0,95}/[A-Za-z0-9][A-Za-z0-9._-]{0,95}$"));
+    return form.match(name).hasMatch() && !name.contains(QStringLiteral(".."));
+}
 const QStringList kModelFiles = {u("config.json"), u("generation_config.json"), u("tokenizer.json"), u("tokenizer_config.json"),
                                  u("special_tokens_map.json"), u("model.safetensors")};
 
 // The model's folder in the build's cache, fetched there by name when missing.
-QString fetchModel(QString *why)
+QString fetchModel(const QString &repository, QString *why)
 {
     const QString given = qEnvironmentVariable("DUNMAR_CHAT_MODEL");
     if (!given.isEmpty())
         return given;
-    const QString repository = QString::fromLatin1(kRepository);
+    if (!repositoryName(repository)) {
+        *why = u("not a repository name: ") + repository;
+        return {};
+    }
     const QString folder = QDir(QStringLiteral(DUNMAR_BENCH_MODELS_DIR)).absoluteFilePath(repository);
     const QUrl base(qEnvironmentVariable("HF_ENDPOINT", QStringLiteral("https://huggingface.co")));
     ModelHub hub;
@@ -630,10 +644,11 @@ Result runOne(const Expected &expected, TextModel *model, RecordingModel *record
     return out;
 }
 
-void BM_ThirtyRequests(benchmark::State &state)
+void BM_ThirtyRequests(benchmark::State &state, const char *named)
 {
+    const QString repository = QString::fromLatin1(named);
     QString why;
-    const QString modelFolder = fetchModel(&why);
+    const QString modelFolder = fetchModel(repository, &why);
     if (modelFolder.isEmpty()) {
         static std::string reason;
         reason = "no chat model: " + why.toStdString();
@@ -696,10 +711,12 @@ void BM_ThirtyRequests(benchmark::State &state)
     }
     qputenv("DUNMAR_HOME", previousHome);
     SettingsSuite::resetShared();
-    state.SetLabel(kRepository);
+    state.SetLabel(repository.toStdString());
     state.counters["requests"] = double(ran);
     state.counters["rules_match"] = double(rulesMatch);
     state.counters["model_match"] = double(modelMatch);
+    state.counters["rules_share"] = ran ? double(rulesMatch) / double(ran) : 0;
+    state.counters["model_share"] = ran ? double(modelMatch) / double(ran) : 0;
     state.counters["model_acted"] = double(acted);
     state.counters["data_intact_rules"] = double(rulesIntact);
     state.counters["data_intact"] = double(modelIntact);
@@ -707,6 +724,7 @@ void BM_ThirtyRequests(benchmark::State &state)
     state.counters["model_late"] = double(recorder.late);
     state.counters["model_s_per_request"] = ran ? modelSeconds / double(ran) : 0;
 }
-BENCHMARK(BM_ThirtyRequests)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ThirtyRequests, smollm2_135m, kSmall)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ThirtyRequests, smollm2_1_7b, kLarge)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
