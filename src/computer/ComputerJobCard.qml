@@ -3,7 +3,8 @@ import Dunmar.Kit
 import Dunmar.Computer
 
 // One job of the sheet's list: its status, task and status line; a click
-// opens it to the answer with copy and read aloud. The list reuses cards,
+// opens it to the answer with copy and read aloud; one that waits or runs
+// can be stopped. The list reuses cards,
 // so a card keeps no state of its own: the sheet knows which one is open.
 Rectangle {
     id: card
@@ -14,6 +15,7 @@ Rectangle {
     required property string status
     required property string result
     required property bool actions
+    required property bool stoppable
     readonly property bool open: sheet.openJob === key
     // The height moves smoothly once the card is opened or closed by hand;
     // made or reused for another job, the card takes its height at once.
@@ -91,6 +93,18 @@ Rectangle {
                         Accessible.name: text
                     }
                 }
+            }
+        }
+        SheetButton {
+            objectName: "stopJob"
+            visible: card.stoppable
+            text: qsTranslate("Dunmar", "Остановить")
+            onClicked: card.sheet.stopJob(card.key)
+            contentItem: Text {
+                text: qsTranslate("Dunmar", "Остановить")
+                font.family: Theme.fontFamily
+                font.pointSize: 12.5
+                color: pal.softAlert
             }
         }
         // The answer and its actions, made only for the open card.

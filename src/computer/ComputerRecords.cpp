@@ -104,6 +104,12 @@ QString ComputerJob::statusText() const
     return uiText("ошибка");
 }
 
+bool ComputerJob::stoppable() const
+{
+    return status == QLatin1String("queued") || status == QLatin1String("running") || status == QLatin1String("waiting")
+           || status == QLatin1String("held");
+}
+
 QString ComputerJob::unsealedText() { return uiText("Ответ пришёл без шифрования — не от вашего компьютера"); }
 
 std::optional<ComputerJob> ComputerJob::parse(const QJsonObject &o, const Opener &opener, const QDateTime &now,

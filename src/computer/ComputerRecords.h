@@ -62,6 +62,8 @@ struct ComputerJob {
     bool unsealed = false;
 
     QString statusText() const;
+    // Waiting for its computer or its turn, or running: it may be stopped.
+    bool stoppable() const;
     static QString unsealedText();
 
     // `sealing` says whether the job's computer seals (a plain result is then refused).

@@ -48,7 +48,8 @@ QVariantMap jobCard(const ComputerJob &job)
             {QStringLiteral("result"), job.result},
             // A plain answer from a computer that seals is a warning: neither copied nor read.
             {QStringLiteral("actions"), !job.result.isEmpty() && !job.unsealed},
-            {QStringLiteral("unsealed"), job.unsealed}};
+            {QStringLiteral("unsealed"), job.unsealed},
+            {QStringLiteral("stoppable"), job.stoppable()}};
 }
 
 ComputerSheetModel::ComputerSheetModel(DataVault *vault, SettingsSuite *settings, CommandListener *listener,
@@ -59,7 +60,8 @@ ComputerSheetModel::ComputerSheetModel(DataVault *vault, SettingsSuite *settings
       m_link(new ComputerLink(m_vault, m_settings, this)),
       m_listener(listener ? listener : new CommandListener(this)),
       m_jobs(new KeyedListModel({QStringLiteral("text"), QStringLiteral("line"), QStringLiteral("status"),
-                                 QStringLiteral("result"), QStringLiteral("actions"), QStringLiteral("unsealed")},
+                                 QStringLiteral("result"), QStringLiteral("actions"), QStringLiteral("unsealed"),
+                                 QStringLiteral("stoppable")},
                                 this)),
       m_guide(new KeyedListModel(this)),
       m_poll(new Timer(this)),
@@ -203,7 +205,7 @@ void ComputerSheetModel::updateGuide()
     const auto chosen = m_link->selectedComputer();
     const auto rows = guideRows({agent(), customCommand(), edits(), m_adding, m_link->computers().size(),
                                  chosen ? chosen->displayName() : QString(), m_link->freshKey(),
-                                 m_vault->developerKey()});
+                                 m_vault->developerKey(), !m_link->computers().isEmpty() && !online()});
     QList<QVariantMap> maps;
     QStringList keys;
     for (const GuideRow &row : rows) {
@@ -395,6 +397,14 @@ std::optional<ComputerJob> ComputerSheetModel::jobById(const QString &id) const
         if (job.id == id)
             return job;
     return std::nullopt;
+}
+
+void ComputerSheetModel::stopJob(const QString &jobId)
+{
+    const auto job = jobById(jobId);
+    if (!job || !job->stoppable() || !m_cloud)
+        return;
+    QCoro::connect(m_link->cancel(jobId, *m_cloud), this, [] {});
 }
 
 void ComputerSheetModel::copyResult(const QString &jobId)

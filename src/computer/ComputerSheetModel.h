@@ -147,6 +147,8 @@ public:
     Q_INVOKABLE bool saveCommandAtHome();
     static QString saveName(int attempt);
     Q_INVOKABLE void copyResult(const QString &jobId);
+    // Asks the computer to stop a job that waits or runs.
+    Q_INVOKABLE void stopJob(const QString &jobId);
     Q_INVOKABLE void readAloud(const QString &jobId);
 
 Q_SIGNALS:

@@ -32,18 +32,8 @@ QString agentSecret(const std::optional<QByteArray> &agentKey)
     return QString::fromLatin1(agentKey->toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-std::optional<QString> connectCommand(const QString &key, bool edits, const QString &agent, const QString &own,
-                                      const std::optional<QByteArray> &agentKey)
+QString agentStartCommand(bool edits, const QString &agent, const QString &own)
 {
-    const QString secret = agentSecret(agentKey);
-    if (!usableKey(key)) {
-        platform::log(QStringLiteral("компьютер: ключ не подошёл, длина %1").arg(key.size()));
-        return std::nullopt;
-    }
-    if (!secret.isEmpty() && !usableKey(secret)) {
-        platform::log(QStringLiteral("компьютер: секрет не подошёл, длина %1").arg(secret.size()));
-        return std::nullopt;
-    }
     QString program;
     if (agent == QLatin1String("codex")) {
         program = QStringLiteral(" -- codex exec");
@@ -58,6 +48,21 @@ std::optional<QString> connectCommand(const QString &key, bool edits, const QStr
         if (edits)
             program += QStringLiteral(" --permission-mode acceptEdits");
     }
+    return QStringLiteral("node dunmar-agent.mjs") + program;
+}
+
+std::optional<QString> connectCommand(const QString &key, bool edits, const QString &agent, const QString &own,
+                                      const std::optional<QByteArray> &agentKey)
+{
+    const QString secret = agentSecret(agentKey);
+    if (!usableKey(key)) {
+        platform::log(QStringLiteral("компьютер: ключ не подошёл, длина %1").arg(key.size()));
+        return std::nullopt;
+    }
+    if (!secret.isEmpty() && !usableKey(secret)) {
+        platform::log(QStringLiteral("компьютер: секрет не подошёл, длина %1").arg(secret.size()));
+        return std::nullopt;
+    }
     const QStringList parts{
         // A file left from before, whatever its mode or kind, is replaced by a
         // new one of the owner's alone; noclobber refuses anything put there meanwhile.
@@ -67,7 +72,7 @@ std::optional<QString> connectCommand(const QString &key, bool edits, const QStr
         QStringLiteral("echo \"") + agentScriptDigest()
             + QStringLiteral("  dunmar-agent.mjs\" | (if command -v shasum >/dev/null; then shasum -a 256 -c -; "
                              "else sha256sum -c -; fi)"),
-        QStringLiteral("node dunmar-agent.mjs") + program,
+        agentStartCommand(edits, agent, own),
     };
     return QLatin1Char(' ') + parts.join(QStringLiteral(" && "));
 }

@@ -19,6 +19,10 @@ bool usableKey(const QString &key);
 // The agent key in base64url without padding (43 characters); empty without a key.
 QString agentSecret(const std::optional<QByteArray> &agentKey);
 
+// The command's last part: the agent started with the chosen program, run
+// again on its own in the folder where the script lies.
+QString agentStartCommand(bool edits, const QString &agent, const QString &own);
+
 // The one-line shell command that writes the key file, fetches the agent
 // script, checks its digest and starts it with the chosen program; none when
 // the key or the secret is not usable (a diagnostics line records the length).

@@ -20,7 +20,8 @@ QString statusKind(const QString &status)
 
 bool stoppable(const QString &status)
 {
-    return status == QLatin1String("queued") || status == QLatin1String("running");
+    return status == QLatin1String("queued") || status == QLatin1String("running") || status == QLatin1String("waiting")
+           || status == QLatin1String("held");
 }
 
 QString jobTime(const QDateTime &at, const QDateTime &now, const QTimeZone &zone)

@@ -153,6 +153,60 @@ TEST_F(SheetLinkTest, TheComputerComesOnlineAtTheNextPollAndTheCardGoes)
     EXPECT_FALSE(sheet->examplesShown());
 }
 
+// An agent killed without a word: 30 s on the sheet says the computer is
+// offline, and that starting the agent again is enough, with its command.
+TEST_F(SheetLinkTest, ASilentComputerIsOfflineAndTheCardSaysAStartIsEnough)
+{
+    auto agent = connectComputer(sealingHost, {QStringLiteral("~/Projects/site")});
+    ASSERT_TRUE(agent);
+    show();
+    ASSERT_TRUE(sheet->online());
+    const QString restart = QStringLiteral("command:node dunmar-agent.mjs -- claude -p");
+    const auto hasRow = [&](const QString &id) {
+        for (int i = 0; i < sheet->guide()->count(); ++i)
+            if (sheet->guide()->get(i).value(QStringLiteral("id")).toString() == id)
+                return true;
+        return false;
+    };
+    clock->advance(31'000);
+    nextPoll();
+    EXPECT_FALSE(sheet->online());
+    EXPECT_EQ(sheet->statusText(), QStringLiteral("Не на связи — запустите программу"));
+    EXPECT_TRUE(sheet->guideShown());
+    ASSERT_TRUE(hasRow(restart));
+    for (int i = 0; i < sheet->guide()->count(); ++i) {
+        if (sheet->guide()->get(i).value(QStringLiteral("id")).toString() == restart)
+            EXPECT_TRUE(sheet->guide()->get(i).value(QStringLiteral("note")).toString().contains(
+                QStringLiteral("достаточно снова запустить агента")));
+    }
+    agent->work([](const StandInAgent::Task &) { return QString(); });
+    nextPoll();
+    EXPECT_TRUE(sheet->online());
+}
+
+TEST_F(SheetLinkTest, AWaitingOrRunningTaskIsStoppedFromTheSheet)
+{
+    auto agent = connectComputer(sealingHost, {QStringLiteral("~/Projects/site")});
+    ASSERT_TRUE(agent);
+    show();
+    sheet->setTask(QStringLiteral("Долгая задача"));
+    sheet->send();
+    ASSERT_TRUE(waitFor([&] { return !sheet->sending(); }));
+    ASSERT_EQ(sheet->jobs()->count(), 1);
+    const QString id = row(0, "id");
+    EXPECT_TRUE(sheet->jobs()->get(0).value(QStringLiteral("stoppable")).toBool());
+    sheet->stopJob(id);
+    ASSERT_TRUE(waitFor([&] { return row(0, "status") == QStringLiteral("cancel"); }));
+    EXPECT_EQ(backend.count(QStringLiteral("agentCancel")), 1);
+    EXPECT_EQ(lastBody(QStringLiteral("agentCancel")).value("id").toString(), id);
+    EXPECT_TRUE(row(0, "line").startsWith(QStringLiteral("останавливается · ")));
+    EXPECT_FALSE(sheet->jobs()->get(0).value(QStringLiteral("stoppable")).toBool());
+    sheet->stopJob(id);
+    sheet->stopJob(QStringLiteral("no-such-job"));
+    nextPoll();
+    EXPECT_EQ(backend.count(QStringLiteral("agentCancel")), 1);
+}
+
 TEST_F(SheetLinkTest, AnAddSheetHasNoStatusUntilItsKeyAndAsksForAnotherComputer)
 {
     ASSERT_TRUE(connectComputer(sealingHost, {}));

@@ -44,6 +44,8 @@ TEST(ConsoleRowsTest, EachStatusHasItsWordSymbolAndStop)
         {"done", "готово · 9:05", "done", false},
         {"failed", "ошибка · 9:05", "failed", false},
         {"lost", "ошибка · 9:05", "waiting", false},
+        {"waiting", "ждёт: в этой папке идёт другая задача · 9:05", "waiting", true},
+        {"held", "ждёт: уже идут другие задачи · 9:05", "waiting", true},
     };
     for (const auto &c : cases) {
         const auto rows = jobRows({job(QStringLiteral("a"), QString::fromUtf8(c.status))}, {}, now, utc);
