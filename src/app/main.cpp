@@ -38,6 +38,7 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlApplicationEngine>
@@ -73,7 +74,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationVersion(QStringLiteral(DUNMAR_VERSION)); // the settings' footer shows it
     QGuiApplication::setOrganizationDomain(QStringLiteral("talvek.ru"));
     QGuiApplication::setDesktopFileName(QStringLiteral("ru.talvek.dunmar"));
-    QGuiApplication app(argc, argv);
+    // Qt Widgets' application: the own save dialog, where no portal runs, is Qt's file dialog.
+    QApplication app(argc, argv);
 
     const LaunchRequest request = LaunchRequest::parse(QCoreApplication::arguments(), QDir::currentPath());
     if (!request.error.isEmpty()) {

@@ -1,9 +1,9 @@
 import QtQuick
-import QtQuick.Dialogs
 import Dunmar.Kit
 
 // The program's share sheet: copy, e-mail, save as (the desktop's file
-// dialog: the portal's, or Qt's where the session has none) and open with. `finished(action, completed)` once it closes; completed
+// dialog: the portal's, or the program's own save dialog where the session
+// has none) and open with. `finished(action, completed)` once it closes; completed
 // only when an action really ran. It claims no focus of its own: a sheet kept
 // hidden in a view would hold that view's focus and take its Escape; whoever
 // shows it gives it the focus.
@@ -34,19 +34,7 @@ Rectangle {
         id: share
         onCompleted: (action) => sheet.finished(action, true)
         onFailed: (action, message) => sheet.problem = message
-        onDialogWanted: saveDialog.open()
         onSaveDeclined: sheet.saveDeclined()
-    }
-
-    FileDialog {
-        id: saveDialog
-        objectName: "share.saveDialog"
-        title: qsTranslate("Dunmar", "Сохранить как…")
-        fileMode: FileDialog.SaveFile
-        currentFolder: share.saveFolderUrl
-        selectedFile: share.saveFolderUrl + "/" + encodeURIComponent(share.saveName)
-        onAccepted: share.saveTo(selectedFile)
-        onRejected: sheet.saveDeclined()
     }
 
     Column {

@@ -233,7 +233,7 @@ void ShareSheetModel::chooseSave()
         m_chooser = m_ownChooser;
     }
     if (!m_chooser->available()) {
-        Q_EMIT dialogWanted();
+        askOnThisComputer();
         return;
     }
     QPointer<ShareSheetModel> self(this);
@@ -246,12 +246,33 @@ void ShareSheetModel::chooseSave()
                                               if (answer.kind == K::Chosen)
                                                   self->saveTo(answer.path);
                                               else if (answer.kind == K::Failed)
-                                                  Q_EMIT self->dialogWanted();
+                                                  self->askOnThisComputer();
                                               else
                                                   Q_EMIT self->saveDeclined();
                                           });
     if (asked)
         setBusy(true);
+}
+
+void ShareSheetModel::askOnThisComputer()
+{
+    Q_EMIT dialogWanted();
+    QPointer<ShareSheetModel> self(this);
+    const OwnDialog ask = m_ownDialog ? m_ownDialog : OwnDialog(askSaveOnThisComputer);
+    const bool shown = ask(uiText("Сохранить как…"), m_saveName, m_saveFolder,
+                           [self](std::optional<QString> path) {
+                               if (!self)
+                                   return;
+                               self->setBusy(false);
+                               if (path)
+                                   self->saveTo(*path);
+                               else
+                                   Q_EMIT self->saveDeclined();
+                           });
+    if (shown)
+        setBusy(true);
+    else
+        Q_EMIT failed(QStringLiteral("save"), uiText("Окно сохранения не открылось"));
 }
 
 void ShareSheetModel::saveTo(const QVariant &place)

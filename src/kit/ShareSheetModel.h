@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/SaveFileDialog.h"
 #include "platform/PortalFileChooser.h"
 
 #include <QObject>
@@ -18,8 +19,9 @@ class ProcessRunner;
 // ran (the clipboard holds the text, the mail program or the opener exited
 // with 0, the file was written); otherwise `failed` says why. Save as asks
 // for the place through the desktop: its portal's file chooser where the
-// session has one, else `dialogWanted` for the sheet's file dialog; both
-// start in the user's documents folder (the XDG user dirs), or the home.
+// session has one, else the program's own save dialog (`dialogWanted`, then
+// askSaveOnThisComputer); both start in the user's documents folder (the XDG
+// user dirs), or the home.
 class ShareSheetModel : public QObject
 {
     Q_OBJECT
@@ -62,6 +64,9 @@ public:
     void setRunner(ProcessRunner *runner) { m_runner = runner; }
     // Tests hand in a chooser over a stand-in portal; none: the session's.
     void setChooser(PortalFileChooser *chooser) { m_chooser = chooser; }
+    // The program's own save dialog; tests hand in a scripted one.
+    using OwnDialog = std::function<bool(const QString &title, const QString &name, const QString &folder, SaveFileAnswer)>;
+    void setOwnDialog(OwnDialog dialog) { m_ownDialog = std::move(dialog); }
 
     Q_INVOKABLE void copy();
     Q_INVOKABLE void email();
@@ -76,7 +81,7 @@ Q_SIGNALS:
     void itemsChanged();
     void saveChanged();
     void busyChanged();
-    void dialogWanted();
+    void dialogWanted(); // the program's own save dialog is asked for
     void saveDeclined(); // the desktop's chooser was closed without a place
     void completed(const QString &action);
     void failed(const QString &action, const QString &message);
@@ -87,6 +92,8 @@ private:
     bool writeTo(const QString &path) const;
     QString defaultName() const;
     void setBusy(bool busy);
+    // The program's own save dialog.
+    void askOnThisComputer();
 
     QVariantList m_items;
     QString m_subject;
@@ -98,6 +105,7 @@ private:
     ProcessRunner *m_runner = nullptr; // not owned; none: the shared one
     QPointer<PortalFileChooser> m_chooser; // not owned when handed in
     PortalFileChooser *m_ownChooser = nullptr;
+    OwnDialog m_ownDialog;
 };
 
 } // namespace dunmar

@@ -209,6 +209,57 @@ TEST(ShareSheetSaveAs, StartsInTheDocumentsFolderAndFallsBackToTheDialog)
         qputenv("XDG_CONFIG_HOME", config);
 }
 
+// Without the portal the program's own save dialog is asked with the offered
+// name and folder; the place it gives is written, whatever its name and
+// folder; a dialog closed without one writes nothing; one that cannot show
+// says so.
+TEST_F(ShareSheet, WithoutThePortalTheOwnDialogSavesWhereItIsTold)
+{
+    model.setItems({QStringLiteral("итоги")});
+    model.setSubject(QStringLiteral("Планёрка"));
+    struct Asked {
+        QString title, name, folder;
+    };
+    QList<Asked> asked;
+    SaveFileAnswer answer;
+    bool shows = true;
+    model.setOwnDialog([&](const QString &title, const QString &name, const QString &folder, SaveFileAnswer done) {
+        asked.append({title, name, folder});
+        answer = std::move(done);
+        return shows;
+    });
+    QSignalSpy declined(&model, &ShareSheetModel::saveDeclined);
+    const QString elsewhere = QDir(home.path()).filePath("другая папка");
+    QDir().mkpath(elsewhere);
+
+    model.chooseSave();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].title, QStringLiteral("Сохранить как…"));
+    EXPECT_EQ(asked[0].name, QStringLiteral("Планёрка.txt"));
+    EXPECT_EQ(asked[0].folder, model.saveFolder());
+    EXPECT_TRUE(model.busy());
+    answer(elsewhere + QStringLiteral("/Итоги встречи.txt"));
+    EXPECT_FALSE(model.busy());
+    EXPECT_EQ(test::readFile(elsewhere + QStringLiteral("/Итоги встречи.txt")), QByteArray("итоги\n"));
+    EXPECT_EQ(completed.size(), 1);
+    EXPECT_EQ(model.saveFolder(), elsewhere) << "the next save starts there";
+
+    model.chooseSave();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[1].folder, elsewhere);
+    answer(std::nullopt);
+    EXPECT_FALSE(model.busy());
+    EXPECT_EQ(declined.size(), 1);
+    EXPECT_EQ(completed.size(), 1);
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files).size(), 1);
+
+    shows = false;
+    model.chooseSave();
+    EXPECT_FALSE(model.busy());
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0][1].toString(), QStringLiteral("Окно сохранения не открылось"));
+}
+
 TEST_F(ShareSheet, OpenWithOpensASavedCopyAndReadsTheExitStatus)
 {
     model.setItems({QStringLiteral("текст заметки")});
