@@ -1,5 +1,7 @@
 #include "HelperPanel.h"
 
+#include "PanelShape.h"
+
 #include "PanelMascot.h"
 #include "ShotShelf.h"
 
@@ -7,6 +9,7 @@
 #include <QPropertyAnimation>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickView>
 #include <QRegularExpression>
 #include <QScreen>
@@ -61,6 +64,7 @@ HelperPanel::HelperPanel(BridgeSettings *settings, QObject *parent) : QObject(pa
     m_view->rootContext()->setContextProperty(QStringLiteral("panel"), &m_model);
     m_view->rootContext()->setContextProperty(QStringLiteral("shelfModel"), m_shelf);
     m_view->setSource(QUrl(QStringLiteral("qrc:/dunmar/bridge/HelperPanel.qml")));
+    followShape();
     if (const auto origin = parseOrigin(m_settings->value(QStringLiteral("helperOrigin")).toString()))
         m_view->setPosition(*origin);
     auto store = [this] {
@@ -89,6 +93,30 @@ bool HelperPanel::visible() const
     return m_view->isVisible();
 }
 
+void HelperPanel::followShape()
+{
+    QObject *root = m_view->rootObject();
+    if (onWayland() || !root)
+        return;
+    QQmlProperty(root, QStringLiteral("solidParts")).connectNotifySignal(this, SLOT(updateShape()));
+    updateShape();
+}
+
+void HelperPanel::updateShape()
+{
+    QObject *root = m_view->rootObject();
+    if (!root)
+        return;
+    QList<PanelPart> parts;
+    for (const QVariant &v : root->property("solidParts").toList()) {
+        const QVariantMap m = v.toMap();
+        parts.append({QRectF(m.value(QStringLiteral("x")).toDouble(), m.value(QStringLiteral("y")).toDouble(),
+                             m.value(QStringLiteral("width")).toDouble(), m.value(QStringLiteral("height")).toDouble()),
+                      m.value(QStringLiteral("radius")).toDouble()});
+    }
+    m_view->setMask(panelShape(parts));
+}
+
 void HelperPanel::placeDefault()
 {
     QScreen *screen = QGuiApplication::primaryScreen();
@@ -108,6 +136,10 @@ void HelperPanel::show()
         placeDefault();
     m_fade->stop();
     disconnect(m_fade, &QPropertyAnimation::finished, nullptr, nullptr);
+    // Without a compositor the window's see-through pixels would show black: the
+    // panel is then opaque, drawn only within its shape.
+    if (!onWayland())
+        m_view->setColor(x11Composited() ? QColor(Qt::transparent) : QColor(22, 24, 42));
     if (!m_view->isVisible())
         m_view->setOpacity(0);
     m_view->show();

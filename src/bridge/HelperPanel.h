@@ -45,6 +45,13 @@ private:
     // The program is a Wayland client: no window is kept above the others.
     static bool onWayland();
     void placeDefault();
+    // The window's shape follows the panel's solid parts (X11 only: a Wayland
+    // panel is a normal window in the desktop's frame).
+    void followShape();
+private Q_SLOTS:
+    void updateShape();
+
+private:
 
     BridgeSettings *m_settings;
     PanelModel m_model;

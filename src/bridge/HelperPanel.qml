@@ -11,6 +11,19 @@ Item {
 
     readonly property color ink: Qt.rgba(1, 1, 1, 0.85)
 
+    // What of the window is panel: the window takes clicks there only, and where
+    // nothing composites the desktop it draws only there.
+    readonly property var solidParts: [
+        part(bubble, bubble.opacity > 0, bubble.radius),
+        part(mascot, mascot.visible, 0),
+        part(bar, bar.visible, bar.radius),
+        part(shelf, shelf.visible, 14),
+        part(inputBox, inputBox.visible, inputBox.radius),
+    ].filter(p => p !== null)
+    function part(item, shown, radius) {
+        return shown ? { x: item.x, y: item.y, width: item.width, height: item.height, radius: radius } : null
+    }
+
     component SymbolButton: Rectangle {
         id: button
         property string glyph

@@ -16,6 +16,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
 
 namespace {
 
@@ -162,6 +163,55 @@ TEST_F(X11, PanelIsShownPlacedAndAnswersClicks)
     EXPECT_EQ(actions, (QStringList {QStringLiteral("help"), QStringLiteral("choice:ok")}));
     bridge.hide();
     EXPECT_TRUE(dunmar::test::waitFor([&] { return !bridge.property("visible").toBool(); }));
+}
+
+// The panel's window takes clicks only on the panel, and draws opaque where no
+// compositor runs (its see-through pixels would show black); a compositor that
+// owns the screen's selection makes it see-through again.
+TEST_F(X11, PanelShapeAndOpacityFollowTheCompositor)
+{
+    bridge.setShelfFolder(dir.filePath(QStringLiteral("shelf")));
+    bridge.show(QStringLiteral(R"({"reply":"Привет"})"));
+    auto *view = static_cast<QQuickView *>(bridge.panelWindow());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    EXPECT_EQ(view->color().alpha(), 255) << "Xvfb runs no compositor";
+
+    // What takes the pointer: the window's input shape within its bounding shape.
+    auto shapeOf = [&](int kind) {
+        int count = 0, ordering = 0;
+        XRectangle *rects = XShapeGetRectangles(display, Window(view->winId()), kind, &count, &ordering);
+        QRegion out;
+        for (int i = 0; i < count; ++i)
+            out += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+        if (rects)
+            XFree(rects);
+        return out;
+    };
+    auto inputShape = [&] { return shapeOf(ShapeInput) & shapeOf(ShapeBounding); };
+    auto centre = [&](const char *name) {
+        auto *item = view->rootObject()->findChild<QQuickItem *>(QLatin1String(name));
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    };
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return inputShape().contains(centre("bubble")); }));
+    const QRegion shape = inputShape();
+    EXPECT_TRUE(shape.contains(centre("bar")));
+    EXPECT_TRUE(shape.contains(centre("mascot")));
+    EXPECT_FALSE(shape.contains(QPoint(5, 5)));
+    EXPECT_FALSE(shape.contains(QPoint(5, view->height() - 5)));
+    EXPECT_LT(shape.boundingRect().width(), view->width());
+
+    // A compositor: the selection owned by a window of the test's own.
+    bridge.hide();
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return !bridge.property("visible").toBool(); }));
+    const Window owner = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
+    XSetSelectionOwner(display, XInternAtom(display, name.constData(), False), owner, CurrentTime);
+    XSync(display, False);
+    bridge.show(QStringLiteral(R"({"reply":"Снова"})"));
+    EXPECT_EQ(view->color().alpha(), 0);
+    bridge.hide();
+    XDestroyWindow(display, owner);
+    XSync(display, False);
 }
 
 } // namespace
