@@ -1,8 +1,8 @@
 // A published chat model's perplexity on a Russian and an English text of
 // about 2 000 tokens, as published (bf16 read as float) and in the 4-bit form
 // the runtime makes at load: how much the 4-bit form loses, and how long each
-// form takes to load. Beside it, the 4-bit form without calibration (each
-// group's plain range).
+// form takes to load (the 4-bit one made, then read from the file it keeps).
+// Beside it, the 4-bit form without calibration (each group's plain range).
 //
 // The model: the first of the Qwen3 models and the stand-in that
 //   scripts/nn-reference.sh <build folder> chat-models
@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -116,13 +117,21 @@ void BM_Perplexity(benchmark::State &state, bool russian)
         return;
     }
     std::map<LoadedWeights, double> figures, loads;
-    double plainFigure = 0;
+    double plainFigure = 0, keptLoad = 0;
     std::size_t count = 0;
     for (auto _ : state) {
         for (const LoadedWeights form : {LoadedWeights::AsPublished, LoadedWeights::FourBit}) {
-            const auto start = std::chrono::steady_clock::now();
+            // The 4-bit form made, not read from the file a load before kept.
+            if (form == LoadedWeights::FourBit)
+                std::remove(fourBitFilePath(folder).c_str());
+            auto start = std::chrono::steady_clock::now();
             auto lm = LanguageModel::load(folder, ThreadPool::shared(), form);
             loads[form] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (form == LoadedWeights::FourBit) {
+                start = std::chrono::steady_clock::now();
+                auto kept = LanguageModel::load(folder, ThreadPool::shared(), form);
+                keptLoad = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            }
             const std::vector<int> ids = notes(lm->tokenizer(), russian, 2000);
             count = ids.size();
             figures[form] = perplexity(lm->model(), ids);
@@ -138,6 +147,7 @@ void BM_Perplexity(benchmark::State &state, bool russian)
     state.counters["ppl_4bit"] = figures[LoadedWeights::FourBit];
     state.counters["load_published_s"] = loads[LoadedWeights::AsPublished];
     state.counters["load_4bit_s"] = loads[LoadedWeights::FourBit];
+    state.counters["load_4bit_kept_s"] = keptLoad;
     state.counters["ratio_4bit"] = figures[LoadedWeights::FourBit] / figures[LoadedWeights::AsPublished];
     state.counters["ratio_4bit_uncalibrated"] = plainFigure / figures[LoadedWeights::AsPublished];
 }

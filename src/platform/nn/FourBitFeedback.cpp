@@ -148,10 +148,12 @@ bool cholesky(std::vector<double> &a, int n, ThreadPool *pool)
     return true;
 }
 
-// Rows i0…i1 of the sum, from column i0 on, and their mirror below the diagonal.
+// Rows i0…i1 of the sum, from column i0 to the end of their span, and their
+// mirror below the diagonal.
 DUNMAR_RANGE_CHECKED void addMomentsPiece(const float *rows, int n, std::size_t C, int i0, int i1, double *xx)
 {
-    const std::size_t width = C - std::size_t(i0);
+    const std::size_t end = std::min(C, (std::size_t(i0) / kFeedbackSpan + 1) * kFeedbackSpan);
+    const std::size_t width = end - std::size_t(i0);
     std::vector<float> sums(std::size_t(i1 - i0) * width, 0.0f);
     for (int t = 0; t < n; ++t) {
         const float *x = rows + std::size_t(t) * C + i0;
@@ -165,9 +167,9 @@ DUNMAR_RANGE_CHECKED void addMomentsPiece(const float *rows, int n, std::size_t 
     for (int i = i0; i < i1; ++i) {
         const float *sum = sums.data() + std::size_t(i - i0) * width;
         double *row = xx + std::size_t(i) * C;
-        for (std::size_t j = std::size_t(i0); j < C; ++j)
+        for (std::size_t j = std::size_t(i0); j < end; ++j)
             row[j] += double(sum[j - std::size_t(i0)]);
-        for (std::size_t j = std::size_t(i1); j < C; ++j)
+        for (std::size_t j = std::size_t(i1); j < end; ++j)
             xx[j * C + std::size_t(i)] += double(sum[j - std::size_t(i0)]);
     }
 }
@@ -187,31 +189,37 @@ std::shared_ptr<const InputFactor> InputFactor::of(const double *moments, int co
         out->weight.push_back(float(moments[j * N + j] + kSilentColumn * mean));
     if (!(mean > 0))
         return out;
-    // H = R Rᵀ with R upper is the lower factor of H with its order reversed:
-    // L of JHJ, R = JLJ. Then A + I = R with each column divided by its diagonal.
-    std::vector<double> reversed(N * N);
-    for (std::size_t i = 0; i < N; ++i)
-        for (std::size_t j = 0; j <= i; ++j) {
-            const std::size_t ri = N - 1 - i, rj = N - 1 - j;
-            reversed[i * N + j] = i == j ? moments[ri * N + ri] + kDamping * mean : kOffDiagonal * moments[ri * N + rj];
-        }
-    if (!cholesky(reversed, cols, pool))
-        return out;
-    // A[i][k] = R[i][k] / R[k][k] for i < k, with R[i][k] = L[N−1−i][N−1−k].
-    out->feedback.assign(N * N, 0.0f);
-    forEach(pool, cols, [&](int i) {
-        const std::size_t I = std::size_t(i), ri = N - 1 - I;
-        for (std::size_t k = I + 1; k < N; ++k) {
-            const std::size_t rk = N - 1 - k;
-            out->feedback[I * N + k] = float(reversed[ri * N + rk] / reversed[rk * N + rk]);
-        }
-    });
+    // Span by span: H = R Rᵀ with R upper is the lower factor of H with its
+    // order reversed: L of JHJ, R = JLJ. Then A + I = R with each column
+    // divided by its diagonal.
+    std::vector<float> feedback(N * N, 0.0f);
+    std::vector<double> reversed;
+    for (std::size_t b0 = 0; b0 < N; b0 += kFeedbackSpan) {
+        const std::size_t W = std::min<std::size_t>(kFeedbackSpan, N - b0);
+        reversed.assign(W * W, 0.0);
+        for (std::size_t i = 0; i < W; ++i)
+            for (std::size_t j = 0; j <= i; ++j) {
+                const std::size_t ri = b0 + W - 1 - i, rj = b0 + W - 1 - j;
+                reversed[i * W + j] = i == j ? moments[ri * N + ri] + kDamping * mean : kOffDiagonal * moments[ri * N + rj];
+            }
+        if (!cholesky(reversed, int(W), pool))
+            return out;
+        // A[i][k] = R[i][k] / R[k][k] for i < k, with R[i][k] = L[W−1−i][W−1−k] within the span.
+        forEach(pool, int(W), [&](int i) {
+            const std::size_t I = std::size_t(i), ri = W - 1 - I;
+            for (std::size_t k = I + 1; k < W; ++k) {
+                const std::size_t rk = W - 1 - k;
+                feedback[(b0 + I) * N + b0 + k] = float(reversed[ri * W + rk] / reversed[rk * W + rk]);
+            }
+        });
+    }
+    out->feedback = std::move(feedback);
     return out;
 }
 
 void addSecondMoments(const float *rows, int n, int cols, double *xx, ThreadPool *pool)
 {
-    // Sixteen rows of the sum at a time, in float over the given rows, then into the double sum.
+    // Sixteen rows of the sum at a time (a piece never crosses a span), in float over the given rows, then into the double sum.
     // The sum is symmetric: a piece adds its columns from its own first one on, and
     // mirrors those past its own rows below the diagonal (no other piece writes there).
     constexpr int kPiece = 16;
@@ -237,10 +245,12 @@ void fitFourBitRows(const float *w, int rows, int groupSize, const InputFactor &
     for (std::size_t k = 0; feedback && k < C; ++k)
         for (std::size_t i = k / G * G; i < k; ++i)
             within[k * G + (i % G)] = inputs.feedback[i * C + k];
+    // The first column of the span of column k.
+    const auto spanStart = [](std::size_t k) { return k / kFeedbackSpan * kFeedbackSpan; };
     if (feedback)
         forEach(pool, int(groups), [&](int g) {
             const std::size_t g0 = std::size_t(g) * G;
-            for (std::size_t i = 0; i < g0; ++i)
+            for (std::size_t i = spanStart(g0); i < g0; ++i)
                 std::copy_n(inputs.feedback.data() + i * C + g0, G, owing.data() + start(std::size_t(g)) + i * G);
         });
     forEach(pool, (rows + kRowsTogether - 1) / kRowsTogether, [&](int chunk) {
@@ -250,14 +260,15 @@ void fitFourBitRows(const float *w, int rows, int groupSize, const InputFactor &
             const std::size_t g0 = g * G;
             for (int r = 0; r < n; ++r)
                 std::copy_n(w + std::size_t(r0 + r) * C + g0, G, moved.begin() + std::ptrdiff_t(std::size_t(r) * G));
-            // The group's weights moved by the errors of the groups before it.
-            for (int t = 0; feedback && g0 > 0 && t < n; t += 4) {
+            // The group's weights moved by the errors of the groups before it in its span.
+            const std::size_t s0 = spanStart(g0);
+            for (int t = 0; feedback && g0 > s0 && t < n; t += 4) {
                 const float *tile[4];
                 for (int r = 0; r < 4; ++r)
-                    tile[r] = errors.data() + std::size_t(std::min(n - 1, t + r)) * C;
+                    tile[r] = errors.data() + std::size_t(std::min(n - 1, t + r)) * C + s0;
                 for (std::size_t c = 0; c < G; c += 16) {
                     float owed[4][16];
-                    owedTile(tile, owing.data() + start(g) + c, G, int(g0), owed);
+                    owedTile(tile, owing.data() + start(g) + s0 * G + c, G, int(g0 - s0), owed);
                     for (int r = 0; r < std::min(4, n - t); ++r)
                         for (std::size_t k = 0; k < 16; ++k)
                             moved[std::size_t(t + r) * G + c + k] += owed[r][k];

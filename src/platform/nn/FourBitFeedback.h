@@ -10,6 +10,12 @@ namespace dunmar::nn {
 
 class ThreadPool;
 
+// The moments, and so the feedback, are kept within spans of this many
+// columns: a product's columns meet the errors of those before them in their
+// own span only. Its Cholesky factor then costs cols × span² / 6, not cols³ / 6
+// (for an 8 192-wide product, 5.7 G multiply-adds instead of 92 G).
+constexpr int kFeedbackSpan = 2048;
+
 // What fitting a product's weights needs of the inputs it met, from their
 // second moments (cols × cols, the mean of x xᵀ). A short calibration text
 // has fewer tokens than a product has columns, so the moments' off-diagonal
@@ -25,7 +31,8 @@ struct InputFactor
     static std::shared_ptr<const InputFactor> of(const double *moments, int cols, ThreadPool *pool);
 };
 
-// xx (cols × cols) += Σ over the n rows of x xᵀ.
+// xx (cols × cols) += Σ over the n rows of x xᵀ, for the pairs of columns in
+// one span (the rest of xx is left as it is).
 void addSecondMoments(const float *rows, int n, int cols, double *xx, ThreadPool *pool);
 
 // The 4-bit form of a rows × inputs.cols matrix fitted column by column, each

@@ -275,3 +275,45 @@ TEST(FourBitFeedback, AnyWeightsGiveCodesOnTheScale)
     }
     EXPECT_EQ(checked, kMatrices * (kRows / 2) * (kCols / kGroup));
 }
+
+// Wider than a span: the moments are summed for pairs of columns in one span
+// only, the rest left as it was, and no column's feedback reaches a column of
+// another span, while within the last span every pair has some.
+TEST(FourBitFeedback, MomentsAndFeedbackStayWithinTheirSpan)
+{
+    constexpr int kRows = 96, kColumns = kFeedbackSpan + 64;
+    std::mt19937 random(13);
+    std::normal_distribution<float> value(0.0f, 1.0f);
+    std::vector<float> x(std::size_t(kRows) * kColumns);
+    for (float &v : x)
+        v = value(random);
+    ThreadPool pool(4);
+    std::vector<double> xx(std::size_t(kColumns) * kColumns, 5.0);
+    addSecondMoments(x.data(), kRows, kColumns, xx.data(), &pool);
+    int checked = 0;
+    for (const auto [i, j] : {std::pair{0, 1}, std::pair{kFeedbackSpan - 1, 3}, std::pair{kFeedbackSpan, kColumns - 1},
+                              std::pair{5, kFeedbackSpan}, std::pair{kColumns - 1, 7}}) {
+        const bool same = i / kFeedbackSpan == j / kFeedbackSpan;
+        double expected = 5.0;
+        for (int t = 0; same && t < kRows; ++t)
+            expected += double(x[std::size_t(t) * kColumns + std::size_t(i)]) * double(x[std::size_t(t) * kColumns + std::size_t(j)]);
+        EXPECT_NEAR(xx[std::size_t(i) * kColumns + std::size_t(j)], expected, 1e-3) << i << ", " << j;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 5);
+    // The moments as a mean: the factor has feedback within each span and none across.
+    std::vector<double> moments(std::size_t(kColumns) * kColumns, 0.0);
+    addSecondMoments(x.data(), kRows, kColumns, moments.data(), &pool);
+    for (double &v : moments)
+        v /= kRows;
+    const auto factor = InputFactor::of(moments.data(), kColumns, &pool);
+    ASSERT_FALSE(factor->feedback.empty());
+    for (int i = 0; i < kFeedbackSpan; ++i)
+        for (int k = kFeedbackSpan; k < kColumns; ++k)
+            ASSERT_EQ(factor->feedback[std::size_t(i) * kColumns + std::size_t(k)], 0.0f) << i << ", " << k;
+    int nonZero = 0;
+    for (int i = kFeedbackSpan; i < kColumns; ++i)
+        for (int k = i + 1; k < kColumns; ++k)
+            nonZero += factor->feedback[std::size_t(i) * kColumns + std::size_t(k)] != 0.0f;
+    EXPECT_EQ(nonZero, 64 * 63 / 2);
+}
