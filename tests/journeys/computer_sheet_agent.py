@@ -3,7 +3,7 @@ shown by the sheet runs in a scratch home, the agent script reads its key file a
 comes online, and at the next poll the sheet says so, the setup card goes and the
 mascot wakes. The examples fill the field and send nothing. A typed task waits for the
 computer, then runs (the stand-in claude holds it); a second one, for the same folder,
-waits for the first to end, then comes back answered, and its card opens to the
+shows «ждёт: в этой папке идёт другая задача» until the first ends, then comes back answered, and its card opens to the
 answer with its two actions; a third fails and shows the exit status. The back end only ever saw sealed texts."""
 
 import computer_agent as ca
@@ -82,7 +82,8 @@ def journey(s):
     computer.answer_with("answer", ANSWER)
     send(s, "Сколько TODO осталось?")
     dj.wait_until("the second task waiting with the agent",
-                  lambda: any("в этой папке уже идёт другая" in l for l in agent.said()), dj.deadline(8))
+                  lambda: any("в этой папке идёт другая задача" in l for l in agent.said()), dj.deadline(8))
+    s.find(contains="ждёт: в этой папке идёт другая задача", timeout=dj.deadline(8))
     dj.check(len(computer.runs()) == 1, "the second task ran beside the first")
     computer.release()
     agent.wait_job(1, "done", timeout=dj.deadline(10))
