@@ -186,13 +186,16 @@ CallPeer *CallManager::makePeer(const QString &account, const QString &device, b
     auto pc = f->createConnection(config, std::move(events));
     if (!pc)
         return nullptr;
-    if (m_mediaReady && pc->addAudioTrack(QStringLiteral("a0"), {QStringLiteral("dunmar")}))
+    // Sound and picture in streams of their own: the library keeps the tracks
+    // of one stream in step, and would hold the sound back seconds for video
+    // a loaded machine decodes late. Late video drops frames instead.
+    if (m_mediaReady && pc->addAudioTrack(QStringLiteral("a0"), {QStringLiteral("dunmar-audio")}))
         pc->setAudioEnabled(!m_muted);
     // One video sender, even without a picture, so the other side's video
     // comes; a device joining during a share gets the screen at once.
     if (m_mediaReady) {
         const bool screen = m_sharingScreen && m_screenSource;
-        if (pc->addVideoTrack(screen ? QStringLiteral("s0") : QStringLiteral("v0"), {QStringLiteral("dunmar")},
+        if (pc->addVideoTrack(screen ? QStringLiteral("s0") : QStringLiteral("v0"), {QStringLiteral("dunmar-video")},
                               screen ? m_screenSource : m_videoSource))
             pc->setVideoEnabled(screen || m_videoEnabled);
     }

@@ -9,6 +9,7 @@
 #include "meetings/SoundServer.h"
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QVideoSink>
 
 #include <mutex>
@@ -139,6 +140,52 @@ TEST_F(CallVideoLive, TheAnswerersPictureReachesTheCaller)
     ASSERT_TRUE(waitFor([&] { return read >= 30; }, 30000)) << read << " read";
     EXPECT_EQ(matching, read);
     EXPECT_TRUE(pump([&] { return a.m->peers()[0]->videoOn(); }));
+    a.m->hangUp();
+    EXPECT_TRUE(pump([&] { return b.m->phase().kind == K::Ended; }));
+}
+
+// The streams each section of a description names ("a=msid:<stream> <track>"),
+// by the section's kind: the library keeps the tracks of one stream in step.
+QMap<QString, QStringList> streamsByKind(const std::optional<calls::RtcDescription> &description)
+{
+    QMap<QString, QStringList> out;
+    if (!description)
+        return out;
+    QString kind;
+    for (const QString &line : description->sdp.split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(QStringLiteral("m=")))
+            kind = line.mid(2).section(u' ', 0, 0);
+        else if (line.startsWith(QStringLiteral("a=msid:")) && !kind.isEmpty())
+            out[kind] << line.mid(7).section(u' ', 0, 0);
+    }
+    return out;
+}
+
+// In a video call each side takes the other's sound and picture in streams
+// of their own, so late video never holds the sound back to keep in step.
+TEST_F(CallVideoLive, SoundAndPictureComeInStreamsOfTheirOwn)
+{
+    twoInARoom();
+    VideoSide a(440, cloud.get(), QStringLiteral("dev-a"), true);
+    VideoSide b(660, other->cloud.get(), QStringLiteral("dev-b"), true);
+    ASSERT_TRUE(opened(a.channel, me));
+    ASSERT_TRUE(opened(b.channel, peer));
+
+    a.m->start(room, QStringLiteral("Собеседник"), true, 2);
+    ASSERT_TRUE(pump([&] { return b.m->phase().kind == K::Incoming; }));
+    b.m->accept(true);
+    ASSERT_TRUE(pump([&] { return a.m->phase().kind == K::Active && b.m->phase().kind == K::Active; }));
+    ASSERT_EQ(a.m->peers().size(), 1);
+    ASSERT_EQ(b.m->peers().size(), 1);
+    for (CallManager *side : {a.m.get(), b.m.get()}) {
+        const auto &pc = side->peers()[0]->pc;
+        ASSERT_TRUE(pc);
+        const QMap<QString, QStringList> streams = streamsByKind(pc->remoteDescription());
+        ASSERT_EQ(streams.value(QStringLiteral("audio")).size(), 1) << streams.keys().join(u',').toStdString();
+        ASSERT_EQ(streams.value(QStringLiteral("video")).size(), 1);
+        EXPECT_NE(streams.value(QStringLiteral("audio")).first().toStdString(),
+                  streams.value(QStringLiteral("video")).first().toStdString());
+    }
     a.m->hangUp();
     EXPECT_TRUE(pump([&] { return b.m->phase().kind == K::Ended; }));
 }

@@ -2,6 +2,7 @@
 // device on the tone source, signalled by hand, on loopback only.
 #include "calls/rtc/CallAudio.h"
 #include "calls/rtc/Rtc.h"
+#include "calls/rtc/RtcTime.h"
 #include "calls/ToneShare.h"
 
 #include "meetings/SoundServer.h"
@@ -210,6 +211,70 @@ TEST_F(RtcCall, TwoConnectionsOnLoopbackHearEachOthersTone)
     a.connection->close();
     EXPECT_EQ(a.connection->iceState(), RtcIceState::Closed);
     EXPECT_TRUE(test::waitFor([&] { return b.state == RtcIceState::Disconnected || b.state == RtcIceState::Failed; }, 15000));
+}
+
+// A offers, B answers; both wait to be connected.
+void connectPair(Side &a, Side &b)
+{
+    a.open(b);
+    b.open(a);
+    a.factory->audio().setAllowed(true);
+    b.factory->audio().setAllowed(true);
+    const auto offer = described([&](auto done) { a.connection->createOffer(false, done); });
+    ASSERT_TRUE(offer);
+    ASSERT_TRUE(applied([&](auto done) { a.connection->setLocalDescription(*offer, done); }));
+    ASSERT_TRUE(applied([&](auto done) { b.connection->setRemoteDescription(*offer, done); }));
+    b.remoteDone();
+    const auto answer = described([&](auto done) { b.connection->createAnswer(done); });
+    ASSERT_TRUE(answer);
+    ASSERT_TRUE(applied([&](auto done) { b.connection->setLocalDescription(*answer, done); }));
+    ASSERT_TRUE(applied([&](auto done) { a.connection->setRemoteDescription(*answer, done); }));
+    a.remoteDone();
+    ASSERT_TRUE(test::waitFor([&] { return a.connected() && b.connected(); }, 5000));
+}
+
+// Seconds from A's sound coming back on to its first loud 10 ms in B's
+// playout, counted in B's samples (the playout keeps time); B quiet first.
+std::optional<double> soundDelay(Side &a, Side &b)
+{
+    a.connection->setAudioEnabled(false);
+    if (!test::waitFor([&] { return b.lastHeard(14400).size() == 14400u && rms(b.lastHeard(14400)) < 300.0; }, 15000))
+        return std::nullopt;
+    size_t mark = 0;
+    {
+        std::lock_guard lock(b.mutex);
+        mark = b.heard.size();
+    }
+    a.connection->setAudioEnabled(true);
+    std::optional<double> delay;
+    test::waitFor([&] {
+        std::lock_guard lock(b.mutex);
+        for (size_t at = mark; at + CallAudio::frameSamples <= b.heard.size(); at += CallAudio::frameSamples)
+            if (rms({b.heard.begin() + at, b.heard.begin() + at + CallAudio::frameSamples}) > 1000.0) {
+                delay = double(at - mark) / CallAudio::sampleRate;
+                return true;
+            }
+        return false;
+    }, 15000);
+    return delay;
+}
+
+// The playout held up for five seconds, as on a loaded machine, while the
+// packets kept coming: once it runs again the sound is no further behind
+// than the jitter buffer's bound allows.
+TEST_F(RtcCall, TheSoundCatchesUpAfterThePlayoutStalls)
+{
+    Side a(440), b(660);
+    connectPair(a, b);
+    const std::optional<double> before = soundDelay(a, b);
+    ASSERT_TRUE(before);
+    b.audio.setAllowed(false);
+    test::pause(5000);
+    b.audio.setAllowed(true);
+    const std::optional<double> after = soundDelay(a, b);
+    ASSERT_TRUE(after);
+    EXPECT_LE(*after, *before + longestReceivedAudioMs / 1000.0) << "the sound came " << *before << " s late before";
+    a.connection->close();
 }
 
 TEST_F(RtcCall, NothingArrivesAfterAClose)

@@ -56,6 +56,13 @@ constexpr bool videoRepeatDue(qint64 lastUs, qint64 nowUs)
 // The longest delay the echo canceller takes: what the output holds at most.
 inline constexpr int longestAudioDelayMs = 500;
 
+// The most received sound is held back for: the library's jitter buffer
+// holds at most this much in its 20 ms packets and aims at three quarters of
+// it at most, so neither jitter nor a wish to keep in step with late video
+// holds speech longer (a wish beyond it is refused).
+inline constexpr int longestReceivedAudioMs = 400;
+inline constexpr int audioJitterPackets = longestReceivedAudioMs / 20;
+
 // A delay in whole milliseconds for the library: 0 … longestAudioDelayMs.
 constexpr int audioDelayMs(qint64 ms)
 {

@@ -463,6 +463,10 @@ public:
         c.sdp_semantics = webrtc::SdpSemantics::kUnifiedPlan;
         c.bundle_policy = webrtc::PeerConnectionInterface::kBundlePolicyMaxBundle;
         c.rtcp_mux_policy = webrtc::PeerConnectionInterface::kRtcpMuxPolicyRequire;
+        // Received sound held back no longer than longestReceivedAudioMs, and
+        // caught up quickly once packets come in time again.
+        c.audio_jitter_buffer_max_packets = audioJitterPackets;
+        c.audio_jitter_buffer_fast_accelerate = true;
         for (const RtcIceServer &s : config.iceServers) {
             webrtc::PeerConnectionInterface::IceServer server;
             for (const QString &url : s.urls)

@@ -369,6 +369,8 @@ ModalLayer {
                 font.family: Theme.monoFamily
                 font.pixelSize: 13
                 color: Qt.rgba(1, 1, 1, 0.75)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Row {
                 visible: screen.model && screen.model.peerMuted
