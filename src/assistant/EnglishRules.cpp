@@ -15,6 +15,9 @@ const char *const englishComputerAddress =
 
 bool addressesEnglishComputer(const QString &lowered) { return test(lowered, englishComputerAddress); }
 
+const char *const englishReminderLead =
+    "^(?:please\\s+)?(?:remind(?:\\s+me)?|set\\s+(?:a\\s+|up\\s+a\\s+)?reminder|create\\s+(?:a\\s+)?reminder|add\\s+(?:a\\s+)?reminder|new\\s+reminder|reminder)\\s*(?:to|about|that|of|for|:)?\\s+";
+
 std::optional<VoiceCommand> english(const QString &request, const QStringList &names, const QDateTime &now)
 {
     using C = VoiceCommand::Case;
@@ -107,7 +110,7 @@ std::optional<VoiceCommand> english(const QString &request, const QStringList &n
     }
     // 9. Paired computer: read first, above.
     // 10. Reminder.
-    if (const auto rest = strip("^(?:please\\s+)?(?:remind(?:\\s+me)?|set\\s+(?:a\\s+|up\\s+a\\s+)?reminder|create\\s+(?:a\\s+)?reminder|add\\s+(?:a\\s+)?reminder|new\\s+reminder|reminder)\\s*(?:to|about|that|of|for|:)?\\s+"))
+    if (const auto rest = strip(englishReminderLead))
         return VoiceCommand::withText(C::Reminder, VoiceCommand::reorderReminderText(*rest));
     // 11. Delegate, thing first.
     if (const auto g = match("^(?:please\\s+)?(?:delegate|assign|give)\\s+(.+?)\\s+to\\s+(\\p{L}+)$")) {

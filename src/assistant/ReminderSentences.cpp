@@ -1,5 +1,7 @@
 #include "assistant/ReminderSentences.h"
 
+#include "assistant/PhraseTools.h"
+#include "assistant/Rules.h"
 #include "assistant/VoiceCommand.h"
 #include "reminders/ReminderPhrase.h"
 
@@ -7,6 +9,10 @@ namespace dunmar::assistant {
 
 std::optional<ReminderSentence> readReminderSentence(const QString &sentence, const QDateTime &now)
 {
+    // Only a sentence that asks for a reminder in so many words ("Напомни …").
+    const QString lowered = sentence.trimmed().toLower();
+    if (!phrase::test(lowered, rules::russianReminderLead) && !phrase::test(lowered, rules::englishReminderLead))
+        return std::nullopt;
     const QList<VoiceCommand> read = VoiceCommand::parse(sentence, {}, now);
     if (read.size() != 1 || read.first().kind != VoiceCommand::Case::Reminder)
         return std::nullopt;

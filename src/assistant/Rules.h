@@ -21,6 +21,11 @@ bool addressesRussianComputer(const QString &lowered);
 extern const char *const englishComputerAddress;
 bool addressesEnglishComputer(const QString &lowered);
 
+// The start of a phrase that asks for a reminder in so many words ("напомни
+// мне …", "remind me to …"); what follows is the reminder.
+extern const char *const russianReminderLead;
+extern const char *const englishReminderLead;
+
 // Whether a lower-cased phrase asks to move a meeting to another day or time.
 bool movesRussianMeeting(const QString &lowered);
 bool movesEnglishMeeting(const QString &lowered);

@@ -51,6 +51,9 @@ const char *const russianComputerAddress =
 
 bool addressesRussianComputer(const QString &lowered) { return test(lowered, russianComputerAddress); }
 
+const char *const russianReminderLead =
+    "^(?:напомни(?:те)?(?:\\s+мне)?|поставь напоминание|создай напоминание|напоминание)\\s*(?:о|об|про|что|чтобы)?\\s+";
+
 VoiceCommand russian(const QString &request, const QStringList &names, const QDateTime &now)
 {
     using C = VoiceCommand::Case;
@@ -116,7 +119,7 @@ VoiceCommand russian(const QString &request, const QStringList &names, const QDa
     }
     // 9. Paired computer: read first, above.
     // 10. Reminder.
-    if (const auto rest = strip("^(?:напомни(?:те)?(?:\\s+мне)?|поставь напоминание|создай напоминание|напоминание)\\s*(?:о|об|про|что|чтобы)?\\s+"))
+    if (const auto rest = strip(russianReminderLead))
         return VoiceCommand::withText(C::Reminder, *rest);
     // 11. Delegate.
     if (const auto g = VoiceCommand::regexGroups(t, s("^(?:поручи|попроси|передай|скажи)\\s+([А-ЯЁа-яё]+)\\s+(?:чтобы\\s+|что\\s+|сделать\\s+)?(.+)$"))) {
