@@ -22,6 +22,9 @@ QJsonObject op(const char *name, std::initializer_list<std::pair<QString, QJsonV
     return body;
 }
 
+// A name in a question is cut to this many characters: a hostile one is not a page.
+constexpr qsizetype maxOfferText = 200;
+
 std::optional<QString> textOf(const QJsonObject &o, const char *key)
 {
     const QJsonValue v = o.value(QLatin1String(key));
@@ -162,6 +165,23 @@ QCoro::Task<QList<DunmarCloud::Member>> DunmarCloud::teamMembers()
     if (!reply)
         co_return {};
     co_return cloud::readList<Member>(reply->value(QLatin1String("members")), Member::fromJson);
+}
+
+QCoro::Task<std::optional<DunmarCloud::Offer>> DunmarCloud::peekTeam(QString code)
+{
+    if (!m_account)
+        co_return std::nullopt;
+    const auto body = op("teamPeek", {{QStringLiteral("code"), code}});
+    const auto reply = co_await request(body);
+    if (!reply)
+        co_return std::nullopt;
+    const auto name = textOf(*reply, "name");
+    if (!name)
+        co_return std::nullopt;
+    Offer offer;
+    offer.name = name->left(maxOfferText);
+    offer.from = textOf(*reply, "from").value_or(QString()).left(maxOfferText);
+    co_return offer;
 }
 
 QCoro::Task<std::optional<QString>> DunmarCloud::joinTeam(QString code)

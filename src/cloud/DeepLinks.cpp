@@ -107,6 +107,19 @@ std::optional<QString> DunmarCloud::parseTaskLink(const QUrl &url)
     return parseLink(url, QLatin1String("task"), QLatin1String("t"), QLatin1String("t"), shareCode);
 }
 
+bool DunmarCloud::isTeamCode(const QString &code)
+{
+    if (code.size() < 3 || code.size() > 64)
+        return false;
+    for (QChar c : code) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 std::optional<QString> DunmarCloud::newCode()
 {
     return newCode(crypto::tryRandomBelow);

@@ -180,6 +180,14 @@ public:
     QCoro::Task<> unshare(QString code);
     QCoro::Task<QList<SharedTask>> inbox();
     QCoro::Task<QList<Member>> teamMembers();
+    // What an invitation leads to: its name and who offers it (empty when the
+    // back end names nobody), as the question before joining names them.
+    struct Offer {
+        QString name;
+        QString from;
+    };
+    // The team of an invitation code; none without an account, an answer or a name.
+    QCoro::Task<std::optional<Offer>> peekTeam(QString code);
     // No text on success, otherwise the failure text.
     QCoro::Task<std::optional<QString>> joinTeam(QString code);
     QCoro::Task<> setProfileName(QString name);
@@ -264,6 +272,8 @@ public:
     static std::optional<QString> parseNickLink(const QUrl &url);
     static std::optional<QString> parseBoardLink(const QUrl &url);
     static std::optional<QString> parseTaskLink(const QUrl &url);
+    // A team invitation's code can be one: 3 to 64 Latin letters, digits, "-" or "_".
+    static bool isTeamCode(const QString &code);
     // A new 12-character share code from the secure random source; none
     // when the source fails.
     static std::optional<QString> newCode();

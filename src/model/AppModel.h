@@ -195,6 +195,9 @@ public:
     TeamMembers *members() const { return m_members; }        // the user's team on the back end
     // Joins the team of an invitation code, with its notices; on success the team tab shows.
     QCoro::Task<> joinTeam(QString code);
+    // Asks the back end which team the code leads to, then asks the user to join
+    // it by its name and its owner's; a notice when it cannot be named.
+    QCoro::Task<> askToJoinTeam(QString code);
     // Accepts a chat invitation and opens its room, or says why not.
     QCoro::Task<> acceptChatInvite(QString code);
     // The invitation link of the user's team ("https://dunmar.app/j/<code>"), none without one.

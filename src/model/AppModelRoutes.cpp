@@ -178,13 +178,10 @@ void AppModel::handleURL(const QUrl &url)
                                       : QUrlQuery(url).queryItemValue(QStringLiteral("c"), QUrl::FullyDecoded);
         if (code.isEmpty())
             return ignore(QStringLiteral("приглашение в команду без кода"));
-        QPointer<AppModel> self(this);
-        askConfirmation(uiText("Вступить в команду?"),
-                        uiText("Если вы уже в команде, то перейдёте в новую. Участники увидят ваше имя и смогут давать вам поручения."),
-                        uiText("Вступить"), [self, code] {
-                            if (self)
-                                QCoro::connect(self->joinTeam(code), self.data(), [] {});
-                        });
+        // A code that cannot be one goes nowhere, not even to the back end.
+        if (!DunmarCloud::isTeamCode(code))
+            return ignore(QStringLiteral("приглашение в команду с негодным кодом"));
+        QCoro::connect(askToJoinTeam(code), this, [] {});
         return;
     }
 

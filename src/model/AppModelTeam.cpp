@@ -1,5 +1,6 @@
 #include "model/AppModel.h"
 
+#include "kit/ShownNames.h"
 #include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "model/UserSettings.h"
@@ -60,10 +61,40 @@ QCoro::Task<> AppModel::joinTeam(QString code)
     }
     const auto team = m_cloud->team();
     m_nav->showNotice(QStringLiteral("person.3.fill"),
-                      uiText("Вы в команде «%1»").arg(team ? team->name : QString()));
+                      uiText("Вы в команде «%1»").arg(team ? isolatedName(team->name) : QString()));
     m_members->refresh();
     setScreen(AppScreen::of(AppScreen::Kind::App));
     setTab(AppTab::Value::Team);
+}
+
+QCoro::Task<> AppModel::askToJoinTeam(QString code)
+{
+    QPointer<AppModel> self(this);
+    QPointer<DunmarCloud> cloud = m_cloud;
+    if (!cloud->account()) {
+        m_nav->showNotice(QStringLiteral("exclamationmark.triangle"), uiText("Облако не подключено"));
+        co_return;
+    }
+    const auto offer = co_await cloud->peekTeam(code);
+    if (!self || !cloud)
+        co_return;
+    if (!offer) {
+        const QString error = cloud->lastErrorText();
+        m_nav->showNotice(QStringLiteral("exclamationmark.triangle"),
+                          error.isEmpty() ? uiText("Приглашение в команду не открылось") : error);
+        co_return;
+    }
+    const QString name = isolatedName(offer->name);
+    const QString from = isolatedName(offer->from);
+    QString message = name.isEmpty() ? uiText("Команда без названия.") : uiText("Команда «%1».").arg(name);
+    if (!from.isEmpty())
+        message += QLatin1Char(' ') + uiText("Приглашает %1.").arg(from);
+    message += QLatin1Char(' ')
+               + uiText("Если вы уже в команде, то перейдёте в новую. Участники увидят ваше имя и смогут давать вам поручения.");
+    askConfirmation(uiText("Вступить в команду?"), message, uiText("Вступить"), [self, code] {
+        if (self)
+            QCoro::connect(self->joinTeam(code), self.data(), [] {});
+    });
 }
 
 std::optional<QUrl> AppModel::teamInviteURL() const

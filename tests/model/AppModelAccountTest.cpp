@@ -190,3 +190,69 @@ TEST_F(AppModelAccount, ARoomOutsideATeamCountsAndTellsOfItsMessage)
     ASSERT_TRUE(until([&] { return model->chatUnread() == 1; }));
     EXPECT_EQ(model->notice().text, QStringLiteral("Новое сообщение"));
 }
+
+// A team link asks the back end which team it leads to before asking: the
+// question names the team and its owner, cleaned and isolated; a code that
+// cannot be one is never sent, and one the back end does not know asks nothing.
+TEST_F(AppModelAccount, ATeamLinkAsksByTheTeamsNameAndItsOwners)
+{
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    backend.accounts[QStringLiteral("acc-owner")].profile.insert(QStringLiteral("name"), QString::fromUtf16(u"Ольга\u202Eвоз"));
+    backend.teams.insert(QStringLiteral("K7M2P9Q4"),
+                         QJsonObject{{"name", QString::fromUtf16(u"Бухгалтерия\u202Eexe.zip")}, {"owner", "acc-owner"}, {"seats", 0}});
+    backend.teams.insert(QStringLiteral("NEW-TEAM_1"), QJsonObject{{"name", "Склад"}, {"owner", ""}, {"seats", 0}});
+    model->startServices();
+    ASSERT_TRUE(until([&] { return !account().isEmpty(); }));
+
+    const QString rest = QStringLiteral(
+        "Если вы уже в команде, то перейдёте в новую. Участники увидят ваше имя и смогут давать вам поручения.");
+    const struct {
+        const char *link;
+        QString message;
+    } asking[] = {
+        {"https://dunmar.app/j/K7M2P9Q4",
+         "Команда «" + fsi + QString::fromUtf16(u"Бухгалтерияexe.zip") + pdi + "». Приглашает " + fsi + "Ольгавоз" + pdi + ". " + rest},
+        {"dunmar://join?c=NEW-TEAM_1", "Команда «" + fsi + "Склад" + pdi + "». " + rest},
+    };
+    for (const auto &c : asking) {
+        const int peeks = backend.count(QStringLiteral("teamPeek"));
+        model->handleURL(QUrl(c.link));
+        ASSERT_TRUE(until([&] { return !model->prompt().isEmpty(); })) << c.link;
+        EXPECT_EQ(backend.count(QStringLiteral("teamPeek")), peeks + 1) << c.link;
+        EXPECT_EQ(model->prompt().value("title").toString(), "Вступить в команду?") << c.link;
+        EXPECT_EQ(model->prompt().value("message").toString(), c.message) << c.link;
+        EXPECT_EQ(backend.count(QStringLiteral("joinTeam")), 0) << c.link;
+        model->answerPrompt(false);
+    }
+
+    model->handleURL(QUrl("https://dunmar.app/j/K7M2P9Q4"));
+    ASSERT_TRUE(until([&] { return !model->prompt().isEmpty(); }));
+    model->answerPrompt(true);
+    ASSERT_TRUE(until([&] { return backend.count(QStringLiteral("joinTeam")) == 1 && model->notice().text.startsWith("Вы в"); }));
+    EXPECT_EQ(model->notice().text, "Вы в команде «" + fsi + QString::fromUtf16(u"Бухгалтерияexe.zip") + pdi + "»");
+
+    // Unknown to the back end: its word, and no question.
+    model->handleURL(QUrl("https://dunmar.app/j/GONE1234"));
+    ASSERT_TRUE(until([&] { return model->notice().text == "Команда не найдена"; }));
+    EXPECT_TRUE(model->prompt().isEmpty());
+
+    // Codes that cannot be codes: nothing is sent, nothing is asked.
+    const int peeks = backend.count(QStringLiteral("teamPeek"));
+    const QByteArray refused[] = {
+        "https://dunmar.app/j/ab",
+        "dunmar://join?c=" + QByteArray(65, 'A'),
+        "dunmar://join?c=K7M2%20P9Q4",
+        "dunmar://join?c=%D0%9A7M2P9Q4",
+        "https://dunmar.app/j/K7M2P9Q4%E2%80%AE",
+        "dunmar://join?c=K7M2P9Q4%2F..",
+    };
+    for (const QByteArray &link : refused) {
+        model->handleURL(QUrl::fromEncoded(link));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(model->prompt().isEmpty()) << link.constData();
+    }
+    clock->advance(1000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(backend.count(QStringLiteral("teamPeek")), peeks);
+    EXPECT_EQ(backend.count(QStringLiteral("joinTeam")), 1);
+}

@@ -1,5 +1,6 @@
 #include "model/AppModel.h"
 
+#include "cloud/DunmarCloud.h"
 #include "kit/ViewRegistry.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <random>
@@ -234,15 +236,32 @@ TEST_F(RoutesTest, ALinkWhoseViewNoAreaOffersChangesNothingAndIsLogged)
     }
 }
 
-// An assignment link and a team invitation ask first; their codes go
-// through the prompt's action, never the log.
-TEST_F(RoutesTest, TaskAndTeamLinksAskFirst)
+// A team invitation is named by the back end before it asks (walked against
+// it in the account tests): without the cloud it says so and asks nothing, and
+// its code never reaches the log.
+TEST_F(RoutesTest, TeamLinksWithoutTheCloudSaySoAndAskNothing)
+{
+    for (const char *link : {"dunmar://join?c=XYZ", "https://dunmar.app/j/whatever"}) {
+        SetUp();
+        const LogLines log;
+        const AppScreen screen = m->screen();
+        m->handleURL(QUrl(link));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(m->prompt().isEmpty()) << link;
+        EXPECT_EQ(m->notice().text, "Облако не подключено") << link;
+        EXPECT_EQ(m->screen(), screen) << link;
+        for (const QString &line : log.lines)
+            EXPECT_FALSE(line.contains("XYZ") || line.contains("whatever")) << link;
+    }
+}
+
+// An assignment link asks first; its code goes through the prompt's action,
+// never the log.
+TEST_F(RoutesTest, TaskLinksAskFirst)
 {
     const struct { const char *link, *title, *confirm; } cases[] = {
         {"dunmar://task?t=ABCDEF234567", "Добавить поручение?", "Добавить"},
         {"https://dunmar.app/t/ABCDEF234567", "Добавить поручение?", "Добавить"},
-        {"dunmar://join?c=XYZ", "Вступить в команду?", "Вступить"},
-        {"https://dunmar.app/j/whatever", "Вступить в команду?", "Вступить"},
     };
     for (const auto &c : cases) {
         SetUp();
@@ -396,8 +415,9 @@ TEST_F(RoutesTest, ANicknameLinkOpensTheSearchPrefilled)
     }
 }
 
-// Team links from outside in any shape: a link that still carries a code asks
-// to join and the code stays out of the log; anything else asks nothing.
+// Team links from outside in any shape: a link that still carries a code
+// goes on to name its team (here: no cloud, said so) and the code stays out of
+// the log; anything else asks nothing.
 TEST_F(RoutesTest, DamagedTeamLinksAskOrStaySilent)
 {
     test::Mutator mutator(2312);
@@ -409,19 +429,25 @@ TEST_F(RoutesTest, DamagedTeamLinksAskOrStaySilent)
         const QByteArray bytes = mutator.mutateBytes(valid[i % 2]);
         const QUrl url = QUrl::fromEncoded(bytes);
         m->handleURL(url);
-        const bool asked = m->prompt().value("title").toString() == QStringLiteral("Вступить в команду?");
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(m->prompt().isEmpty()) << bytes.constData();
+        const bool asked = m->notice().text == QStringLiteral("Облако не подключено");
         reach.count(asked);
         if (asked) {
             const bool web = url.scheme() == "https" || url.scheme() == "http";
             EXPECT_TRUE(web ? url.path().startsWith("/j/") && url.host() == "dunmar.app"
                             : url.scheme() == "dunmar" && url.host() == "join")
                 << bytes.constData();
+            const QString code = web ? url.path().section(QLatin1Char('/'), 2, 2)
+                                     : QUrlQuery(url).queryItemValue("c", QUrl::FullyDecoded);
+            EXPECT_TRUE(DunmarCloud::isTeamCode(code)) << bytes.constData();
         }
         for (const QString &line : log.lines)
             EXPECT_FALSE(line.contains("K7M2P9Q4")) << bytes.constData();
         m->answerPrompt(false);
     }
-    EXPECT_TRUE(reach.atLeast(30)) << reach.reached << " of " << reach.tried;
+    // A damaged byte inside the code mostly unmakes it, which is then refused.
+    EXPECT_TRUE(reach.atLeast(15)) << reach.reached << " of " << reach.tried;
 }
 
 // Another program's "note" or "meeting" link asks first; only "Начать" starts

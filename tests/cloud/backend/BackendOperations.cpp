@@ -199,6 +199,18 @@ void TestBackend::installTeamOperations()
         joinTeamRoom(code, c.account);
         return BackendReply::ok(accountState(c.account));
     });
+    // What an invitation leads to, asked before joining: the team's name and
+    // its owner's, if it has one yet.
+    handle(QStringLiteral("teamPeek"), A::Account, [this](const BackendCall &c) {
+        const QString code = text(c, "code");
+        if (!teams.contains(code))
+            return BackendReply::error(404, QStringLiteral("no_team"), QStringLiteral("Команда не найдена"));
+        const QJsonObject &t = teams[code];
+        QJsonObject out{{QStringLiteral("name"), t.value(QLatin1String("name"))}};
+        if (const Account *owner = accountOf(t.value(QLatin1String("owner")).toString()))
+            out.insert(QStringLiteral("from"), owner->profile.value(QLatin1String("name")));
+        return BackendReply::ok(out);
+    });
     handle(QStringLiteral("teamMembers"), A::Account, [this](const BackendCall &c) {
         QJsonArray members;
         const QString team = accounts[c.account].team;
