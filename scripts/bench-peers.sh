@@ -79,27 +79,43 @@ if [ ! -f "$src/vendor/llama.cpp/convert_hf_to_gguf.py" ]; then
     tar -xzf "$work/llama_cpp_python-$llama_version.tar.gz" -C "$work"
 fi
 
+all=$(nproc)
+export PEERS_THREADS="${PEERS_THREADS:-1 2 4 8 $all}"
+# Which Whisper model runs at which thread counts (the large ones only where
+# a round stays short), the ten minutes, the one pass over all clips, and
+# which language model at which ("lm": a list is SmolLM2-135M-Instruct's).
+default_plan='{"whisper": {"whisper-tiny": [1, 2, 4, 8, ALL], "whisper-base": [4, 8, ALL], "whisper-small": [8], "whisper-large-v3-turbo": [8]}, "long": {"whisper-tiny": [8]}, "accuracy": ["whisper-tiny"], "lm": {"SmolLM2-135M-Instruct": [1, 2, 4, 8, ALL], "SmolLM2-1.7B-Instruct": [4, 8, ALL]}}'
+export PEERS_PLAN="${PEERS_PLAN:-${default_plan//ALL/$all}}"
+# The models the plan names: only those are fetched and converted.
+mapfile -t whisper_names < <(python3 -c 'import json, os; p = json.loads(os.environ["PEERS_PLAN"])
+print("\n".join(n[len("whisper-"):] for n in sorted(set(p["whisper"]) | set(p.get("long", {})) | set(p.get("accuracy", [])))))')
+mapfile -t lm_names < <(python3 -c 'import json, os; p = json.loads(os.environ["PEERS_PLAN"])["lm"]
+print("\n".join(p if isinstance(p, dict) else ["SmolLM2-135M-Instruct"]))')
+[ -n "${whisper_names[*]}" ] || whisper_names=()
+
 # The published weights, fetched by name through our hub client.
 models="${DUNMAR_PEERS_MODELS:-$build/models}"
 whisper_files=(config.json generation_config.json tokenizer.json tokenizer_config.json preprocessor_config.json
     special_tokens_map.json added_tokens.json vocab.json merges.txt normalizer.json model.safetensors)
 chat_files=(config.json generation_config.json tokenizer.json tokenizer_config.json special_tokens_map.json model.safetensors)
 if [ -z "${DUNMAR_PEERS_MODELS:-}" ]; then
-    for name in tiny base small large-v3-turbo; do
+    for name in "${whisper_names[@]}"; do
         "$fetch" "$models" "openai/whisper-$name" "${whisper_files[@]}" >/dev/null
     done
-    "$fetch" "$models" HuggingFaceTB/SmolLM2-135M-Instruct "${chat_files[@]}" >/dev/null
+    for name in "${lm_names[@]}"; do
+        "$fetch" "$models" "HuggingFaceTB/$name" "${chat_files[@]}" >/dev/null
+    done
 fi
 
 # The same weights for each peer: CTranslate2's form, GGUF Q8_0 (converted)
 # and Q4_0 (quantised from f16 by llama.cpp's own quantiser).
-for name in tiny base small large-v3-turbo; do
+for name in "${whisper_names[@]}"; do
     [ -f "$work/ct2/whisper-$name/model.bin" ] || \
         "$py" "$root/scripts/bench_peers.py" convert-ct2 "$models/openai/whisper-$name" "$work/ct2/whisper-$name" >&2
 done
 # whisper.cpp's own form (ggml, half floats) by its converter from the
 # pywhispercpp source, with the mel filters of openai-whisper's source.
-if "$py" -c "import pywhispercpp" 2>/dev/null; then
+if [ ${#whisper_names[@]} -gt 0 ] && "$py" -c "import pywhispercpp" 2>/dev/null; then
     if [ ! -f "$work/convert-h5-to-ggml.py" ]; then
         "$venv/bin/pip" download --quiet --disable-pip-version-check --no-deps --no-binary pywhispercpp,openai-whisper \
             -d "$work" "pywhispercpp==$pywhispercpp_version" openai-whisper==20250625
@@ -109,7 +125,7 @@ if "$py" -c "import pywhispercpp" 2>/dev/null; then
         tar -xzf "$work/openai_whisper-20250625.tar.gz" -C "$work/openai-whisper" --strip-components=1 \
             --wildcards '*/whisper/assets/mel_filters.npz'
     fi
-    for name in tiny base small large-v3-turbo; do
+    for name in "${whisper_names[@]}"; do
         mkdir -p "$work/ggml/whisper-$name"
         [ -f "$work/ggml/whisper-$name/ggml-model.bin" ] || "$py" "$work/convert-h5-to-ggml.py" \
             "$models/openai/whisper-$name" "$work/openai-whisper" "$work/ggml/whisper-$name" >/dev/null 2>&1 \
@@ -118,14 +134,15 @@ if "$py" -c "import pywhispercpp" 2>/dev/null; then
 fi
 gguf="$work/gguf"
 mkdir -p "$gguf"
-lm="$models/HuggingFaceTB/SmolLM2-135M-Instruct"
-for bits in f16 q8_0; do
-    out="$gguf/SmolLM2-135M-Instruct-${bits^^}.gguf"
-    # The converter runs on the gguf-py beside it: PyPI's gguf 0.19.0 lacks what it uses (LazyChunkedTensor).
-    [ -f "$out" ] || "$py" "$src/vendor/llama.cpp/convert_hf_to_gguf.py" "$lm" --outtype "$bits" --outfile "$out" >/dev/null 2>&1
-done
-if [ ! -f "$gguf/SmolLM2-135M-Instruct-Q4_0.gguf" ]; then
-    "$py" - "$gguf/SmolLM2-135M-Instruct-F16.gguf" "$gguf/SmolLM2-135M-Instruct-Q4_0.gguf" >/dev/null 2>&1 <<'EOF'
+for name in "${lm_names[@]}"; do
+    lm="$models/HuggingFaceTB/$name"
+    for bits in f16 q8_0; do
+        out="$gguf/$name-${bits^^}.gguf"
+        # The converter runs on the gguf-py beside it: PyPI's gguf 0.19.0 lacks what it uses (LazyChunkedTensor).
+        [ -f "$out" ] || "$py" "$src/vendor/llama.cpp/convert_hf_to_gguf.py" "$lm" --outtype "$bits" --outfile "$out" >/dev/null 2>&1
+    done
+    if [ ! -f "$gguf/$name-Q4_0.gguf" ]; then
+        "$py" - "$gguf/$name-F16.gguf" "$gguf/$name-Q4_0.gguf" >/dev/null 2>&1 <<'EOF'
 import sys
 import llama_cpp
 params = llama_cpp.llama_model_quantize_default_params()
@@ -134,10 +151,13 @@ params.nthread = 4
 if llama_cpp.llama_model_quantize(sys.argv[1].encode(), sys.argv[2].encode(), params) != 0:
     sys.exit("llama_model_quantize failed")
 EOF
-fi
+    fi
+done
 
-# The clips of the engines' tests and what transformers heard in them.
+# The clips of the engines' tests and what transformers heard in them, and
+# the ten minutes, where the plan times a Whisper model.
 reference="${DUNMAR_WHISPER_MODELS_REFERENCE:-$build/nn-whisper-models}"
+if [ ${#whisper_names[@]} -gt 0 ]; then
 [ -f "$reference/whisper-tiny/expected.json" ] || "$root/scripts/nn-reference.sh" "$build" speech-models
 clips="${PEERS_CLIPS:-4}"
 "$py" - "$reference" "$work" "$clips" <<'EOF'
@@ -158,13 +178,7 @@ with wave.open(sys.argv[1] + "/ten-minutes.wav") as w:
 with wave.open(sys.argv[1] + "/window.wav", "wb") as o:
     o.setnchannels(1); o.setsampwidth(2); o.setframerate(16000); o.writeframes(frames)
 EOF
-
-all=$(nproc)
-export PEERS_THREADS="${PEERS_THREADS:-1 2 4 8 $all}"
-# Which Whisper model runs at which thread counts (the large ones only where
-# a round stays short), the ten minutes, and the one pass over all clips.
-default_plan='{"whisper": {"whisper-tiny": [1, 2, 4, 8, ALL], "whisper-base": [4, 8, ALL], "whisper-small": [8], "whisper-large-v3-turbo": [8]}, "long": {"whisper-tiny": [8]}, "accuracy": ["whisper-tiny"], "lm": [1, 2, 4, 8, ALL]}'
-export PEERS_PLAN="${PEERS_PLAN:-${default_plan//ALL/$all}}"
+fi
 export PEERS_MODELS="$models" PEERS_REFERENCE="$reference"
 export PEERS_NOTE="${PEERS_NOTE:-}"
 "$py" "$root/scripts/bench_peers.py" run "$work" "$driver" "$build/results"

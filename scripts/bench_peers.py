@@ -166,6 +166,7 @@ def peer_whispercpp(path, threads, clips, window_path, long_path=None):
 
 
 def peer_lm(path, threads, prompt_tokens, decode_tokens):
+    import llama_cpp
     from llama_cpp import Llama
     llm = Llama(model_path=path, n_threads=threads, n_threads_batch=threads, n_ctx=1024, n_batch=512,
                 verbose=False)
@@ -178,11 +179,16 @@ def peer_lm(path, threads, prompt_tokens, decode_tokens):
     llm.eval(prompt)
     prefill = time.perf_counter() - t0
     t0 = time.perf_counter()
+    # The greedy token from the context's logits of the last token: without
+    # logits_all the library leaves its own scores unfilled.
+    last = lambda: np.ctypeslib.as_array(llama_cpp.llama_get_logits_ith(llm.ctx, -1), shape=(vocab,))
+    fed = []
     for _ in range(decode_tokens):
-        llm.eval([int(np.argmax(llm.scores[llm.n_tokens - 1]))])
+        fed.append(int(np.argmax(last())))
+        llm.eval(fed[-1:])
     decode = time.perf_counter() - t0
     return {"threads": threads, "prefill_tok_s": prompt_tokens / prefill, "decode_tok_s": decode_tokens / decode,
-            "file_bytes": os.path.getsize(path)}
+            "file_bytes": os.path.getsize(path), "distinct_tokens": len(set(fed))}
 
 
 # --- the run ----------------------------------------------------------------
@@ -234,8 +240,11 @@ def legend():
         "  %s, CPU only; GGUF by its convert_hf_to_gguf.py, Q4_0 by llama_model_quantize); transformers_wer ="
         " transformers %s (the references' answers)." % (built, version("transformers")),
         "Ours: Whisper on the published half floats as read, on the products the program opens it on (float for tiny,"
-        " narrower than 512; int8 from base up); the language model in its 4-bit form made at load"
-        " (groups of 64, ~4.5 bits a weight, as Q4_0; its head in eight bits, a float step per 64).",
+        " narrower than 512; int8 from base up); the language model in its calibrated 4-bit form as the program"
+        " loads it (groups of 64, ~4.5 bits a weight, as Q4_0; its head in eight bits, a float step per 64).",
+        "Load: made_s = the first load, the 4-bit form made and kept beside the model; kept_s = a later one, from"
+        " the kept file; rss_of_four_bit = resident after load ÷ the 4-bit form; peak_of_file = the making"
+        " load's peak ÷ the published file.",
         "Instruction sets: %s." % ("each side's best on this processor" if native
                                    else "AVX2 on both sides (ours DUNMAR_NN_KERNELS=avx2, CTranslate2 CT2_FORCE_CPU_ISA=AVX2)"),
         "ratio_* = the peer's time ÷ ours (above 1: ours is faster); tok/s ratios = ours ÷ the peer's.",
@@ -262,14 +271,16 @@ def run(work, driver, results):
     threads_all = [int(t) for t in env.get("PEERS_THREADS", "1 2 4 8 %d" % total).split()]
     plan = json.loads(env["PEERS_PLAN"])  # {"whisper": {name: [threads]}, "long": {name: [threads]}, "lm": [threads]}
     models = env["PEERS_MODELS"]
-    clips_timed, truths_all = os.path.join(work, "clips.tsv"), []
-    for line in open(os.path.join(work, "clips-all.tsv"), encoding="utf-8"):
-        truths_all.append(line.rstrip("\n").split("\t")[2])
-    truths = [line.rstrip("\n").split("\t")[2] for line in open(os.path.join(work, "clips-timed.tsv"), encoding="utf-8")]
-    with open(clips_timed, "w", encoding="utf-8") as f:
-        for line in open(os.path.join(work, "clips-timed.tsv"), encoding="utf-8"):
-            f.write("\t".join(line.split("\t")[:2]) + "\n")
-    long_truth = open(os.path.join(work, "ten-minutes.txt"), encoding="utf-8").read()
+    clips_timed, truths_all, truths, long_truth = os.path.join(work, "clips.tsv"), [], [], ""
+    # The clips and the ten minutes, where the plan times a Whisper model.
+    if plan["whisper"] or plan.get("accuracy"):
+        for line in open(os.path.join(work, "clips-all.tsv"), encoding="utf-8"):
+            truths_all.append(line.rstrip("\n").split("\t")[2])
+        truths = [line.rstrip("\n").split("\t")[2] for line in open(os.path.join(work, "clips-timed.tsv"), encoding="utf-8")]
+        with open(clips_timed, "w", encoding="utf-8") as f:
+            for line in open(os.path.join(work, "clips-timed.tsv"), encoding="utf-8"):
+                f.write("\t".join(line.split("\t")[:2]) + "\n")
+        long_truth = open(os.path.join(work, "ten-minutes.txt"), encoding="utf-8").read()
     window, long_wav = os.path.join(work, "window.wav"), os.path.join(work, "ten-minutes.wav")
     py = sys.executable
     me = os.path.abspath(__file__)
@@ -285,7 +296,10 @@ def run(work, driver, results):
         except (RuntimeError, subprocess.TimeoutExpired, ValueError) as e:
             log("failed", key, str(e)[-300:])
 
-    lm_folder = os.path.join(models, "HuggingFaceTB/SmolLM2-135M-Instruct")
+    # The language models: {name: [threads]} (a plain list: SmolLM2-135M-Instruct at those).
+    lm_plan = plan["lm"] if isinstance(plan["lm"], dict) else {"SmolLM2-135M-Instruct": plan["lm"]}
+    lm_plan = {name: [t for t in ts if t in threads_all] for name, ts in lm_plan.items()}
+    lm_folder = lambda name: os.path.join(models, "HuggingFaceTB", name)
     prompt_tokens, decode_tokens = int(env.get("PEERS_PROMPT", "300")), int(env.get("PEERS_DECODE", "128"))
     # The clips and the ten minutes are long: timed in the first round only unless asked.
     clip_rounds = int(env.get("PEERS_CLIP_ROUNDS", "1"))
@@ -317,7 +331,7 @@ def run(work, driver, results):
                             + (long_args if wcpp_clips else []), t, int(env.get("PEERS_WCPP_TIMEOUT", "240")))
     # The accuracy: every clip once, at 8 threads (or the most planned).
     accuracy = {}
-    if env.get("PEERS_ALL_CLIPS", "1") == "1":
+    if env.get("PEERS_ALL_CLIPS", "1") == "1" and plan.get("accuracy"):
         all_tsv = os.path.join(work, "clips-all-paths.tsv")
         with open(all_tsv, "w", encoding="utf-8") as f:
             for line in open(os.path.join(work, "clips-all.tsv"), encoding="utf-8"):
@@ -343,22 +357,28 @@ def run(work, driver, results):
                 heard = [c["heard"] for c in json.load(open(expected, encoding="utf-8"))["clips"]]
                 if len(heard) == len(truths_all):
                     accuracy[(name, "transformers")] = (wer(truths_all, heard), float("nan"))
-    # The language model last (its GGUF files are made while the Whisper rounds run).
+    # The language models last (their GGUF files are made while the Whisper rounds run). First
+    # the load as the program loads it, at 8 threads (or the most planned): its 4-bit form made
+    # (the kept file removed), then read from the kept file; once, the making is long.
+    load_threads = 8 if 8 in threads_all else threads_all[-1]
+    for name in lm_plan:
+        log("load %s %d threads" % (name, load_threads))
+        measure(("lm_load", name, load_threads, "ours"), [driver, "lm-load", lm_folder(name), str(load_threads)],
+                load_threads)
     for r in range(rounds):
         for t in threads_all:
             peaks[t].append(call([driver, "peaks", str(t)], t, total))
-        for t in plan["lm"]:
-            if t not in threads_all:
-                continue
-            log("round %d SmolLM2-135M %d threads" % (r + 1, t))
-            measure(("lm", "SmolLM2-135M-Instruct", t, "ours"),
-                    [driver, "lm", lm_folder, str(t), str(prompt_tokens), str(decode_tokens)], t)
-            for bits in ("Q4_0", "Q8_0"):
-                gguf = os.path.join(work, "gguf", "SmolLM2-135M-Instruct-%s.gguf" % bits)
-                # A healthy call takes seconds; on a loaded machine its barriers can stretch it to minutes.
-                measure(("lm", "SmolLM2-135M-Instruct", t, "llama_" + bits),
-                        [py, me, "lm", gguf, str(t), str(prompt_tokens), str(decode_tokens)], t,
-                        int(env.get("PEERS_LM_TIMEOUT", "60")))
+        for name, ts in lm_plan.items():
+            for t in ts:
+                log("round %d %s %d threads" % (r + 1, name, t))
+                measure(("lm", name, t, "ours"),
+                        [driver, "lm", lm_folder(name), str(t), str(prompt_tokens), str(decode_tokens)], t)
+                for bits in ("Q4_0", "Q8_0"):
+                    gguf = os.path.join(work, "gguf", "%s-%s.gguf" % (name, bits))
+                    # A healthy call takes seconds; on a loaded machine its barriers can stretch it to minutes.
+                    measure(("lm", name, t, "llama_" + bits),
+                            [py, me, "lm", gguf, str(t), str(prompt_tokens), str(decode_tokens)], t,
+                            int(env.get("PEERS_LM_TIMEOUT", "60")))
     log("done")
 
     # The limits of the run: the best of its rounds at each thread count.
@@ -442,27 +462,39 @@ def run(work, driver, results):
                         "wcpp_wer": a("whispercpp", 0)} if (name, "whispercpp") in accuracy else {}),
                     "transformers_wer": accuracy.get((name, "transformers"), (float("nan"),))[0]})
 
-    for t in plan["lm"]:
-        if t not in threads_all:
+    for name in lm_plan:
+        loads = figures.get(("lm_load", name, load_threads, "ours"), [])
+        if not loads:
             continue
-        name = "SmolLM2-135M-Instruct"
-        got = lambda engine, k: median([f[k] for f in figures.get(("lm", name, t, engine), []) if k in f])
-        table = "%s, %d threads" % (name, t)
-        bw, i8 = limit[t]["read_GBps"] * 1e9, limit[t]["int8_GMACs"] * 1e9
-        ours_bytes, macs = got("ours", "decode_bytes"), got("ours", "macs_per_token")
-        d = {e: got(e, "decode_tok_s") for e in ("ours", "llama_Q4_0", "llama_Q8_0")}
-        p = {e: got(e, "prefill_tok_s") for e in d}
-        row(table, "%s/threads:%d/decode" % (name, t), 1 / d["ours"], {
-            "tok/s": d["ours"], "q4_0_peer_tok/s": d["llama_Q4_0"], "ratio_q4_0": d["ours"] / d["llama_Q4_0"],
-            "q8_0_peer_tok/s": d["llama_Q8_0"], "ratio_q8_0": d["ours"] / d["llama_Q8_0"],
-            "of_read": d["ours"] * ours_bytes / bw,
-            "q4_0_peer_of_read": d["llama_Q4_0"] * got("llama_Q4_0", "file_bytes") / bw,
-            "q8_0_peer_of_read": d["llama_Q8_0"] * got("llama_Q8_0", "file_bytes") / bw})
-        row(table, "%s/threads:%d/prefill_%d" % (name, t, prompt_tokens), 1 / p["ours"], {
-            "tok/s": p["ours"], "q4_0_peer_tok/s": p["llama_Q4_0"], "ratio_q4_0": p["ours"] / p["llama_Q4_0"],
-            "q8_0_peer_tok/s": p["llama_Q8_0"], "ratio_q8_0": p["ours"] / p["llama_Q8_0"],
-            "of_int8_peak": p["ours"] * macs / i8, "q4_0_peer_of_int8_peak": p["llama_Q4_0"] * macs / i8,
-            "q8_0_peer_of_int8_peak": p["llama_Q8_0"] * macs / i8})
+        f = loads[0]
+        mb = 1 / (1 << 20)
+        row("%s, load" % name, "%s/threads:%d/load" % (name, load_threads), f["load_kept_s"], {
+            "made_s": f["load_made_s"], "kept_s": f["load_kept_s"],
+            "rss_after_kept_MB": f["rss_after_kept"] * mb, "rss_after_made_MB": f["rss_after_made"] * mb,
+            "four_bit_MB": f["four_bit_bytes"] * mb, "file_MB": f["file_bytes"] * mb, "peak_MB": f["peak_made"] * mb,
+            "rss_of_four_bit": f["rss_after_kept"] / f["four_bit_bytes"],
+            "made_rss_of_four_bit": f["rss_after_made"] / f["four_bit_bytes"],
+            "peak_of_file": f["peak_made"] / f["file_bytes"]})
+    for name, ts in lm_plan.items():
+        for t in ts:
+            got = lambda engine, k: median([f[k] for f in figures.get(("lm", name, t, engine), []) if k in f])
+            table = "%s, %d threads" % (name, t)
+            bw, i8 = limit[t]["read_GBps"] * 1e9, limit[t]["int8_GMACs"] * 1e9
+            ours_bytes, macs = got("ours", "decode_bytes"), got("ours", "macs_per_token")
+            d = {e: got(e, "decode_tok_s") for e in ("ours", "llama_Q4_0", "llama_Q8_0")}
+            p = {e: got(e, "prefill_tok_s") for e in d}
+            row(table, "%s/threads:%d/decode" % (name, t), 1 / d["ours"], {
+                "tok/s": d["ours"], "q4_0_peer_tok/s": d["llama_Q4_0"], "ratio_q4_0": d["ours"] / d["llama_Q4_0"],
+                "q8_0_peer_tok/s": d["llama_Q8_0"], "ratio_q8_0": d["ours"] / d["llama_Q8_0"],
+                "of_read": d["ours"] * ours_bytes / bw,
+                "q4_0_peer_of_read": d["llama_Q4_0"] * got("llama_Q4_0", "file_bytes") / bw,
+                "q8_0_peer_of_read": d["llama_Q8_0"] * got("llama_Q8_0", "file_bytes") / bw})
+            row(table, "%s/threads:%d/prefill_%d" % (name, t, prompt_tokens), 1 / p["ours"], {
+                "tok/s": p["ours"], "q4_0_peer_tok/s": p["llama_Q4_0"], "ratio_q4_0": p["ours"] / p["llama_Q4_0"],
+                "q8_0_peer_tok/s": p["llama_Q8_0"], "ratio_q8_0": p["ours"] / p["llama_Q8_0"],
+                "first_token_s": prompt_tokens / p["ours"], "q4_0_peer_first_token_s": prompt_tokens / p["llama_Q4_0"],
+                "of_int8_peak": p["ours"] * macs / i8, "q4_0_peer_of_int8_peak": p["llama_Q4_0"] * macs / i8,
+                "q8_0_peer_of_int8_peak": p["llama_Q8_0"] * macs / i8})
 
     printed.append("")
     printed += legend()

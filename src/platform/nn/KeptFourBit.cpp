@@ -149,22 +149,22 @@ bool Model::takeKeptForm(const std::shared_ptr<const FourBitFile> &file)
     return true;
 }
 
-void Model::keepForm(const std::string &path, const FourBitSources &sources, const std::string &digests)
+bool Model::keepForm(const std::string &path, const FourBitSources &sources, const std::string &digests)
 {
     std::vector<FourBitFile::Array> arrays;
     for (const Linear *w : fourBitProducts(m_layers)) {
         if (!w->packed || !w->owned || w->q4.groupSize != kKeptGroup)
-            return;
+            return false;
         arrays.push_back({w->q4.weights, std::size_t(w->rows) * std::size_t(w->cols) / 2});
         arrays.push_back({w->q4.scales, 2 * keptGroups(*w)});
         arrays.push_back({w->q4.biases, 2 * keptGroups(*w)});
     }
     const Linear &head = m_eightBitHead;
     if (!head.eightBit())
-        return;
+        return false;
     arrays.push_back({head.q8.weights, std::size_t(head.rows) * std::size_t(head.cols)});
     arrays.push_back({head.q8.steps, std::size_t(head.rows) * std::size_t(head.cols / kBlock) * sizeof(float)});
-    FourBitFile::write(path, sources, digests, arrays, m_pool);
+    return FourBitFile::write(path, sources, digests, arrays, m_pool);
 }
 
 std::size_t Model::ownedBytes() const

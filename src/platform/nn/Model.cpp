@@ -8,6 +8,8 @@
 #include <cstring>
 #include <numeric>
 
+#include <malloc.h>
+
 namespace dunmar::nn {
 
 namespace {
@@ -486,8 +488,11 @@ void Model::loadWeights(LoadedWeights weights, const std::vector<int> &calibrati
                 w->bytesRead = std::size_t(w->rows) * std::size_t(w->cols) * dtypeSize(w->source->dtype);
             }
     }
-    if (keep)
-        keepForm(fourBitFilePath(folder), sources, digests);
+    // Kept, the form is read from its file as later loads read it, and what
+    // the making held is handed back.
+    if (keep && keepForm(fourBitFilePath(folder), sources, digests))
+        takeKeptForm(FourBitFile::open(fourBitFilePath(folder), sources, m_pool));
+    ::malloc_trim(0);
 }
 
 const Linear &Model::head() const

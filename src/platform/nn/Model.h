@@ -173,7 +173,7 @@ private:
     FourBitSources fourBitSources(const std::string &folder, const std::vector<int> &calibration) const;
     static std::vector<Linear *> fourBitProducts(std::vector<Layer> &layers);
     bool takeKeptForm(const std::shared_ptr<const FourBitFile> &file);
-    void keepForm(const std::string &path, const FourBitSources &sources, const std::string &digests);
+    bool keepForm(const std::string &path, const FourBitSources &sources, const std::string &digests);
     void setRotary();
     void startCalibration(const std::vector<int> &tokens, Calibration &calibration);
     void calibrateLayer(int layer, Calibration &calibration);
