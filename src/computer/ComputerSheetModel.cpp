@@ -205,7 +205,7 @@ void ComputerSheetModel::updateGuide()
     const auto chosen = m_link->selectedComputer();
     const auto rows = guideRows({agent(), customCommand(), edits(), m_adding, m_link->computers().size(),
                                  chosen ? chosen->displayName() : QString(), m_link->freshKey(),
-                                 m_vault->developerKey(), !m_link->computers().isEmpty() && !online()});
+                                 m_vault->developerKey(), chosen && !chosen->host.isEmpty() && !chosen->online});
     QList<QVariantMap> maps;
     QStringList keys;
     for (const GuideRow &row : rows) {

@@ -202,6 +202,11 @@ QList<GuideRow> guideRows(const GuideInput &in)
     // The stored value goes into the command as it is: an unknown one runs the Claude part there too.
     const std::optional<QString> command =
         in.freshKey ? connectCommand(*in.freshKey, in.edits, in.agent, in.own, in.agentKey) : std::nullopt;
+    // An agent that was connected before needs no new key, only a new start.
+    if (in.offline && !in.adding)
+        rows << commandRow(agentStartCommand(in.edits, in.agent, in.own),
+                           uiText("Уже подключали этот компьютер? Новый ключ не нужен: достаточно снова запустить "
+                                  "агента в папке, где лежит dunmar-agent.mjs."));
     if (command) {
         rows << commandRow(*command,
                            uiText("Ключ показывается один раз и даёт доступ к компьютеру через Дунмар — не пересылайте "
@@ -210,11 +215,6 @@ QList<GuideRow> guideRows(const GuideInput &in)
         rows << textRow(K::SaveFile, uiText("Сохранить в файл"));
         rows << textRow(K::Warning, uiText("В команде секретный ключ — отправляйте только себе"));
     } else {
-        // An agent that was connected before needs no new key, only a new start.
-        if (in.offline && in.computerCount > 0 && !in.adding)
-            rows << commandRow(agentStartCommand(in.edits, in.agent, in.own),
-                               uiText("Уже подключали этот компьютер? Новый ключ не нужен: достаточно снова запустить "
-                                      "агента в папке, где лежит dunmar-agent.mjs."));
         rows << textRow(K::KeyButton, keyButtonLabel(in.adding, in.computerCount, in.selectedName));
     }
     rows << step(6, "Готово: точка вверху станет зелёной. Окно Терминала не закрывайте — пока оно открыто, компьютер "

@@ -61,7 +61,7 @@ struct GuideInput {
     QString selectedName;
     std::optional<QString> freshKey;
     std::optional<QByteArray> agentKey;
-    bool offline = false; // the chosen computer is known but not online
+    bool offline = false; // the chosen computer's agent connected before and is not online now
 };
 
 // The rows of the card for this state. The connect command shows only for a

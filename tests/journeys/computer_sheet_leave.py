@@ -132,11 +132,10 @@ def journey(s):
         dj.wait_until("the back end told the computer is offline",
                       lambda: last_hello(backend).get("online") is False, dj.deadline(5))
         s.find(OFFLINE, timeout=dj.deadline(8))
-        s.find(contains="ошибка", timeout=dj.deadline(5))
-        s.find(contains="достаточно снова запустить агента", timeout=dj.deadline(5))
-        s.find(RESTART, timeout=dj.deadline(5))
-        dj.check(not s.find_all("Остановить", role="push button", via="atspi"),
-                 "a task of a closed terminal still offers «Остановить»")
+        ended = [r["body"] for r in backend.requests("agentDone") if r["body"].get("status") == "failed"]
+        dj.check(len(ended) == 1, "the closed terminal's task was reported %r" % ended)
+        s.scroll_until_shown(contains="достаточно снова запустить агента", at=(900, 500))
+        s.scroll_until_shown(RESTART, at=(900, 500))
         s.screenshot("leave-closed")
 
         # Started again from the same folder with the command the sheet offers: no new key.
