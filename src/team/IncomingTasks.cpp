@@ -99,7 +99,8 @@ QCoro::Task<> IncomingTasks::openShared(QString code)
 QCoro::Task<> IncomingTasks::fetchInbox()
 {
     QPointer<IncomingTasks> self(this);
-    if (!m_cloud || !m_cloud->team() || !m_tasks)
+    // Tasks reach an account whether or not it is in a team.
+    if (!m_cloud || !m_cloud->account() || !m_tasks)
         co_return;
     QPointer<DunmarCloud> cloud = m_cloud;
     const QList<cloud::SharedTask> inbox = co_await cloud->inbox();

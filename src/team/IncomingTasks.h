@@ -33,7 +33,7 @@ public:
 
     // The task behind a link's code, into «Задачи».
     QCoro::Task<> openShared(QString code);
-    // The inbox's new tasks, one at a time (only for a member of a team).
+    // The inbox's new tasks, one at a time (for any account, in a team or not).
     QCoro::Task<> fetchInbox();
     // Open incoming tasks the sender has closed are ticked off.
     QCoro::Task<> checkClosed();

@@ -254,7 +254,10 @@ FocusScope {
 
                         Flickable {
                             objectName: "teamPicks"
-                            visible: tabModel.picksShown || picksRow.activeFocusInside
+                            // Kept up under the pointer: a press on a chip may take the
+                            // keyboard from the field before its click lands.
+                            visible: tabModel.picksShown || picksRow.activeFocusInside || (picksHover.hovered && picksRow.implicitWidth > 0)
+                            HoverHandler { id: picksHover }
                             x: 32
                             width: parent.width - 32
                             height: visible ? picksRow.implicitHeight : 0

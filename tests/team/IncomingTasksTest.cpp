@@ -109,6 +109,17 @@ TEST_F(IncomingTasksTest, InboxImportsOnceAndSkipsDone)
     EXPECT_EQ(notices.size(), shown);
 }
 
+// An account in no team gets what was handed to it all the same.
+TEST_F(IncomingTasksTest, TheInboxComesWithoutATeam)
+{
+    const QString me = registered();
+    ASSERT_FALSE(cloud->team());
+    put("EEEEEEEEEEEE", "Анна", "sent", me);
+    settle(incoming->fetchInbox());
+    EXPECT_EQ(withCode("EEEEEEEEEEEE"), 1);
+    EXPECT_EQ(lastNotice(), "Поручение от Анны: Отчёт E");
+}
+
 // The sender's name after "от" and "у" takes the genitive where its form is
 // known; elsewhere the text stands the name alone.
 TEST_F(IncomingTasksTest, SenderNamesTakeTheirCase)
