@@ -96,6 +96,17 @@ void BM_SearchAfterAChange(benchmark::State &state)
 }
 BENCHMARK(BM_SearchAfterAChange)->Unit(benchmark::kMillisecond);
 
+// A task move's search: each word also through its root, the keys kept.
+void BM_MoveSearchTenThousandTasks(benchmark::State &state)
+{
+    const QStringList texts = taskTexts();
+    SearchKeyCache cache;
+    cache.keys(texts, withWordRoots);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(assistant::searchItems(queryRoots(u("перенеси отчёт по продажам")), cache.keys(texts, withWordRoots), 0.5));
+}
+BENCHMARK(BM_MoveSearchTenThousandTasks)->Unit(benchmark::kMillisecond);
+
 // The very first search, with no keys kept.
 void BM_SearchWithNoKeysKept(benchmark::State &state)
 {

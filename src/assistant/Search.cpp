@@ -141,7 +141,9 @@ double SearchQuery::score(const SearchKey &key) const
     return sum / double(m_four.size());
 }
 
-QList<SearchKey> SearchKeyCache::keys(const QStringList &texts)
+QList<SearchKey> SearchKeyCache::keys(const QStringList &texts) { return keys(texts, nullptr); }
+
+QList<SearchKey> SearchKeyCache::keys(const QStringList &texts, QString (*prepare)(const QString &))
 {
     // Texts no longer in the store go once they outnumber the ones that are.
     if (m_keys.size() > 2 * texts.size() + 64) {
@@ -157,7 +159,7 @@ QList<SearchKey> SearchKeyCache::keys(const QStringList &texts)
     for (const QString &text : texts) {
         auto it = m_keys.constFind(text);
         if (it == m_keys.constEnd())
-            it = m_keys.insert(text, SearchKey(text));
+            it = m_keys.insert(text, SearchKey(prepare ? prepare(text) : text));
         out.append(*it);
     }
     return out;

@@ -57,6 +57,8 @@ class SearchKeyCache
 {
 public:
     QList<SearchKey> keys(const QStringList &texts);
+    // The same with each text made ready by `prepare` first (one cache, one `prepare`).
+    QList<SearchKey> keys(const QStringList &texts, QString (*prepare)(const QString &));
 
 private:
     QHash<QString, SearchKey> m_keys;

@@ -305,8 +305,8 @@ AssistantReply StoreTasks::moveTask(const VoiceCommand &move)
     const QList<TaskItem> open = m_store->openTasks();
     QStringList texts;
     for (const auto &task : open)
-        texts.append(withWordRoots(task.title + u' ' + task.note.value_or(QString())));
-    const auto found = searchItems(queryRoots(move.text), m_rootKeys.keys(texts), 0.5);
+        texts.append(task.title + u' ' + task.note.value_or(QString()));
+    const auto found = searchItems(queryRoots(move.text), m_rootKeys.keys(texts, withWordRoots), 0.5);
     if (found.isEmpty())
         return AssistantReply::failed(uiText("Не нашёл задачу про «%1»").arg(move.text));
     const double best = found.first().score;
