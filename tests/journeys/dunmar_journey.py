@@ -686,9 +686,15 @@ def _read_words(img, png_path, languages, origin):
     return lines
 
 
+# Direction marks and isolates: the program puts names from others between
+# isolates; they show nothing, so a comparison passes them by.
+INVISIBLE_DIRECTION = dict.fromkeys(map(ord, "\u200e\u200f\u061c\u2066\u2067\u2068\u2069"))
+
+
 def normalised(text):
-    """Text for loose comparison: case, ё and runs of spaces do not count."""
-    return re.sub(r"\s+", " ", text.casefold().replace("ё", "е")).strip()
+    """Text for loose comparison: case, ё, runs of spaces and the invisible direction
+    marks and isolates do not count."""
+    return re.sub(r"\s+", " ", text.translate(INVISIBLE_DIRECTION).casefold().replace("ё", "е")).strip()
 
 
 # ---------------------------------------------------------------- the session

@@ -2,14 +2,14 @@
 ask box a question, "Облачный ИИ выключен" comes up with "Понятно" focused, Tab stays on
 it and Space is its own (the voice command sheet behind does not open); the focus goes
 back to the ask box. A join link's question takes Tab round its own two buttons, Escape
-cancels it and Return confirms it, and each time the focus goes back to the ask box."""
+cancels it and Return confirms it, and each time the focus goes back to the ask box. (The join link's team is on the test back end: the question names it.)"""
 
 import time
 
 import dunmar_journey as dj
 
 JOIN = "dunmar://join?c=AB12CD"
-NO_CLOUD = "Облако не подключено"
+JOINED = "Вы в команде «Склад»"
 
 
 def focused(s, name):
@@ -26,9 +26,12 @@ def no_sheet(s):
 
 
 def journey(s):
-    s.seed_settings({"onboarded": {"bool": True}, "cloudAIConsent": {"text": "device"}})
-    s.start(timeout=10)
+    backend = s.start_backend(lifetime=300, teams=[("AB12CD", 3, "Склад")])
+    s.seed_settings({"onboarded": {"bool": True}, "cloudAIConsent": {"text": "device"},
+                     "cloudRootURL": {"text": backend.url}})
+    s.start(env=backend.program_env(), timeout=10)
     s.wait_diag(r"^запуск")
+    dj.wait_until("registered", lambda: [r for r in backend.requests("register") if r["status"] == 200], 30)
     dj.focus_window(s)
     ask = "Спросите Дунмар…"
 
@@ -60,17 +63,17 @@ def journey(s):
     s.key("Escape")
     dj.wait_until("the question gone", lambda: not s.find_all(name="Вступить в команду?", via="atspi"), 10)
     wait_focused(s, ask, "the focus back in the ask box after Escape")
-    # A confirmed join says at once that there is no cloud; the notice would still show.
-    dj.check(not any(NO_CLOUD in n for n in s.notices_since(since)) and not s.notice(NO_CLOUD, timeout=0),
+    # A confirmed join would reach the back end and say so.
+    dj.check(not backend.requests("joinTeam") and not any(JOINED in n for n in s.notices_since(since)),
              "Escape confirmed the join")
 
-    # Return confirms: the join is tried (no back end here, so it says so).
+    # Return confirms: the team is joined.
     code, output = s.run(JOIN)
     dj.check(code == 0, "the link's second start ended with %d:\n%s" % (code, output))
     s.find("Вступить в команду?", role="dialog", timeout=10, via="atspi")
     wait_focused(s, "Вступить", "«Вступить» focused again")
     s.key("Return")
-    dj.check(s.notice(NO_CLOUD, timeout=10), "Return did not confirm the join")
+    dj.check(s.notice(JOINED, timeout=15), "Return did not confirm the join")
     wait_focused(s, ask, "the focus back in the ask box after Return")
     dj.check(s.stop() == 0, "the program did not quit cleanly")
 
