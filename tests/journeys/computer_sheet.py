@@ -62,7 +62,7 @@ def journey(s):
     key = key_of(first)
     dj.check(key and re.fullmatch(r"[A-Za-z0-9._-]{16,256}", key), "no usable key in %r" % first)
     dj.check(first.endswith(" -- claude -p"), "the first command is not Claude's: %r" % first)
-    dj.check(first.startswith(" (umask 077; printf"), "the command's head: %r" % first[:40])
+    dj.check(first.startswith(" (umask 077; rm -f ~/.dunmar-agent; set -C; printf"), "the command's head: %r" % first[:60])
     s.find(WARNING, timeout=5)
     s.screenshot("computer-key")
 
