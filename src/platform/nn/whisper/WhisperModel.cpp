@@ -213,15 +213,32 @@ void WhisperModel::layerNorm(const float *x, int m, const Norm &n, float *y) con
     pool().parallelFor(m, [&](int i) {
         const float *r = x + sz(i) * sz(d);
         float *o = y + sz(i) * sz(d);
-        double mean = 0, var = 0;
-        for (int j = 0; j < d; ++j)
-            mean += r[j];
-        mean /= d;
-        for (int j = 0; j < d; ++j)
-            var += (r[j] - mean) * (r[j] - mean);
+        // Sums in eight lanes (the loops vectorise), added up in double.
+        constexpr int kLanes = 8;
+        const int whole = d / kLanes * kLanes;
+        float lanes[kLanes] = {};
+        for (int j = 0; j < whole; j += kLanes)
+            for (int l = 0; l < kLanes; ++l)
+                lanes[l] += r[j + l];
+        double total = 0;
+        for (int j = whole; j < d; ++j)
+            total += r[j];
+        for (float l : lanes)
+            total += l;
+        const float mean = float(total / d);
+        std::fill_n(lanes, kLanes, 0.0f);
+        for (int j = 0; j < whole; j += kLanes)
+            for (int l = 0; l < kLanes; ++l)
+                lanes[l] += (r[j + l] - mean) * (r[j + l] - mean);
+        double var = 0;
+        for (int j = whole; j < d; ++j)
+            var += double(r[j] - mean) * double(r[j] - mean);
+        for (float l : lanes)
+            var += l;
         const float inv = float(1.0 / std::sqrt(var / d + kNormEps));
+        const float *g = n.g.data(), *b = n.b.data();
         for (int j = 0; j < d; ++j)
-            o[j] = (r[j] - float(mean)) * inv * n.g[sz(j)] + n.b[sz(j)];
+            o[j] = (r[j] - mean) * inv * g[j] + b[j];
     });
 }
 
