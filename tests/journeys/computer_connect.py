@@ -2,7 +2,8 @@
 bash with the real curl, sha256sum and node (computer_agent.py). curl fetches the tree's
 agent script from the test site, the digest the build fixed passes, and the agent comes
 online in the sheet. Started outside the home, its first task fails with that reason;
-started again in ~/Projects/site, a typed task runs the stand-in claude there, which
+started again in ~/Projects/site over a key file made readable by others (the command
+makes it owner-only again), a typed task runs the stand-in claude there, which
 writes its file in the folder, and the answer shows in the results. A script with one
 byte changed stops the chain at the check, with shasum and with sha256sum, and nothing
 runs. The program's command for each agent and flag starts the agent with that program;
@@ -82,10 +83,13 @@ def journey(s):
     agent.stop()
     s.find("Не на связи — запустите программу", timeout=dj.deadline(5))
 
-    # The same command in ~/Projects/site: the task runs there and answers.
+    # The same command in ~/Projects/site, over a key file left readable by others: the
+    # command makes it the owner's alone again, and the task runs there and answers.
+    os.chmod(computer.key_file, 0o644)
     computer.answer_with("answer", ANSWER)
     agent = computer.connect(shown)
     agent.wait_online()
+    dj.check(computer.key_mode() == 0o600, "the key file written again is %o" % computer.key_mode())
     s.find("На связи · " + ca.host_name(), timeout=dj.deadline(8))
     send(s, TASK)
     agent.wait_job(1, "done")

@@ -605,3 +605,62 @@ test('a terminal that is gone takes no more writes and throws nothing; a hang-up
   assert.deepEqual(cloud.hellos.map((h) => h.online), [true, false]);
   assert.equal(statusesOf(cloud, 'held').at(-1), 'failed');
 });
+
+// A small seeded generator, so a failure repeats.
+function seeded(seed) {
+  let state = seed >>> 0;
+  return () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+test('seeded damaged replies of the back end: every job with an id is answered or queued, nothing throws', () => {
+  const secret = Buffer.alloc(32, 10);
+  const random = seeded(20270102);
+  const pick = (list) => list[Math.floor(random() * list.length)];
+  const home = folder('random-home');
+  const reports = [];
+  const a = new agent.Agent({
+    keys: { key: 'k'.repeat(20), secret }, program: { command: '/nonexistent/program', args: [] }, home, start: home,
+    call: async () => ({}), log: () => {}, runningLimit: 0,
+  });
+  a.report = (id, status) => reports.push({ id, status });
+  const genuine = () => job(secret, `g${reports.length}-${random()}`, 'текст', pick(['', '~', '~/нет', '/']),
+                            Date.now() - Math.floor(random() * 2 * agent.ENVELOPE_AGE_MS)).text;
+  const damage = (text) => {
+    const at = Math.floor(random() * text.length);
+    return pick([
+      () => text.slice(0, at),
+      () => text.slice(0, at) + pick(['!', ' ', '=', '\n', 'é', '\u0000']) + text.slice(at + 1),
+      () => text + pick(['=', '==', 'A']),
+      () => 'e2e:' + Buffer.from(text).toString('base64'),
+      () => agent.sealText(secret, pick(['{}', '[]', 'null', '{"text":1}', text])),
+    ])();
+  };
+  let reached = 0;
+  let withIds = 0;
+  for (let round = 0; round < 1000; ++round) {
+    const jobs = [];
+    for (let i = 0, n = Math.floor(random() * 6); i < n; ++i) {
+      const id = pick([`r${round}-${i}`, `r${round}-${i}`, 7, null, undefined, '']);
+      const text = pick([genuine(), damage(genuine()), 42, null, { sealed: 'x' }, 'plain']);
+      jobs.push(pick([{ id, text }, { id, text }, null, 'job', [id, text]]));
+    }
+    const reply = pick([{ jobs, cancel: [`r${round}-0`, 5, null] }, { jobs: 'many' }, { cancel: {} }, { jobs }, {}]);
+    const before = reports.length + a.jobs.size;
+    assert.doesNotThrow(() => a.takeReply(reply), JSON.stringify(reply).slice(0, 200));
+    const ids = Array.isArray(reply.jobs)
+      ? new Set(reply.jobs.filter((j) => j && typeof j === 'object' && typeof j.id === 'string' && j.id !== '').map((j) => j.id))
+      : new Set();
+    withIds += ids.size;
+    for (const id of ids)
+      assert.ok(reports.some((r) => r.id === id) || a.jobs.has(id), `job ${id} was neither answered nor queued`);
+    reached += reports.length + a.jobs.size > before ? 1 : 0;
+  }
+  assert.ok(withIds >= 130, `${withIds} jobs with ids`);
+  assert.ok(reached >= 250, `${reached} replies reached the checks`);
+});
