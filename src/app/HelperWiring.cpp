@@ -3,6 +3,7 @@
 #include "assistant/ScreenshotTasks.h"
 #include "desktop/DesktopHelper.h"
 #include "kit/Formatters.h"
+#include "kit/SpeechModelOffer.h"
 #include "kit/Theme.h"
 #include "mascot/MascotJokeWriter.h"
 #include "mascot/MascotLife.h"
@@ -40,6 +41,11 @@ HelperVoice voiceOf(const VoiceFlow &flow)
     }
     if (const auto id = flow.meetingID())
         v.meetingId = id->toString(QUuid::WithoutBraces);
+    if (v.phase == HelperVoice::Phase::Failed) {
+        v.failure = flow.failureMessage();
+        if (flow.failureOffersSpeechModel())
+            v.modelOffer = speechModelOffer({}, flow.speechModelBytes()).action;
+    }
     return v;
 }
 
@@ -74,7 +80,12 @@ void wireHelper(DesktopHelper &helper, AppModel *model, std::function<bool()> br
         model->openMeetingPlan(QUuid::fromString(id));
     };
     port.bringAppToFront = [bringForward] { bringForward(); };
-    port.openSpeechModelPage = [model] { model->nav()->openSpeechModelPage(); };
+    port.openSpeechModelPage = [model, flow] {
+        // A run that failed for want of the model waits for it; its failure is done with.
+        if (flow->failureOffersSpeechModel())
+            flow->cancel();
+        model->nav()->openSpeechModelPage();
+    };
     port.screenshotToTasks = [model](const QString &path) { model->screenshots()->startFromHelper(path); };
     port.mascotShown = [] { return mascot::isShown(); };
     port.look = [] { return mascot::panelLook().toJson(); };

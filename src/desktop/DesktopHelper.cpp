@@ -854,6 +854,15 @@ void DesktopHelper::mirrorPhase(const HelperVoice &voice)
         }
         return;
     case P::Failed:
+        m_recordClock.stop();
+        m_panel.mood = QStringLiteral("idle");
+        m_panel.heard.clear();
+        m_panel.reply = voice.failure;
+        setChoices(voice.modelOffer.isEmpty() ? QList<HelperChoice>()
+                                              : QList<HelperChoice> {{QStringLiteral("speechModel"), voice.modelOffer, true}});
+        show();
+        m_resultOffered = true;
+        settleLater(30);
         return;
     }
 }

@@ -31,6 +31,8 @@ struct HelperVoice
     VoiceKind kind = VoiceKind::Note;
     std::optional<Note> note;   // a note's result
     QString meetingId;          // a meeting's or call's, when it has one
+    QString failure;            // why it failed
+    QString modelOffer;         // a failure for want of the speech model: the offer of its download
     bool operator==(const HelperVoice &) const = default;
 };
 

@@ -532,6 +532,41 @@ TEST_F(Live, WithoutTheSpeechModelTheTalkKeyOffersItsDownload)
     EXPECT_FALSE(bridge.visible);
 }
 
+// A run that failed shows its reason in place of "Разбираю…"; one that failed
+// for want of the speech model offers the download, which opens its page.
+TEST_F(Live, AFailedRunSaysWhyAndOffersTheMissingModel)
+{
+    voice.kind = VoiceKind::Call;
+    voice.phase = HelperVoice::Phase::Processing;
+    helper->mirrorPhase(voice);
+    EXPECT_EQ(bridge.reply(), QStringLiteral("Разбираю совещание…"));
+    voice.phase = HelperVoice::Phase::Failed;
+    voice.failure = QStringLiteral("Модель речи не скачалась: нет интернета. Запись сохранена — разберу её, когда модель будет готова.");
+    voice.modelOffer = QStringLiteral("Скачать модель речи · 1,6 ГБ");
+    helper->mirrorPhase(voice);
+    EXPECT_EQ(bridge.reply(), voice.failure);
+    EXPECT_EQ(bridge.mood(), QStringLiteral("idle"));
+    const QJsonArray offered = bridge.last().value("choices").toArray();
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered[0].toObject().value("id"), QJsonValue("speechModel"));
+    EXPECT_EQ(offered[0].toObject().value("title"), QJsonValue("Скачать модель речи · 1,6 ГБ"));
+    ear->missing = SpeechModelOffer{QStringLiteral("Модель речи не скачалась"), voice.modelOffer};
+    calls.clear();
+    act(QStringLiteral("choice:speechModel"));
+    EXPECT_EQ(ear->fetches, 1);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("speechModelPage"), QStringLiteral("front")}));
+
+    // Another failure says only why.
+    voice.phase = HelperVoice::Phase::Idle;
+    helper->mirrorPhase(voice);
+    voice.phase = HelperVoice::Phase::Failed;
+    voice.failure = QStringLiteral("В записи не нашлось речи");
+    voice.modelOffer.clear();
+    helper->mirrorPhase(voice);
+    EXPECT_EQ(bridge.reply(), QStringLiteral("В записи не нашлось речи"));
+    EXPECT_TRUE(bridge.last().value("choices").toArray().isEmpty());
+}
+
 TEST_F(Live, TheVoiceFlowsPhasesInThePanel)
 {
     voice.kind = VoiceKind::Call;

@@ -1,10 +1,10 @@
 """No speech model on this computer (and no network to fetch it): a call recording opened
 with the program ends naming the missing model, with «Скачать модель речи · 1,6 ГБ» (the
 size the hub listed last, kept in the settings), never «План готов»; the call is kept
-waiting for the model. The button by mouse closes the sheet on the speech model's page.
-The command sheet's «Сказать команду» says the same and its offer, by keyboard, opens the
-same page. With the model put in place, the next start transcribes the waiting call into
-its plan."""
+waiting for the model, and the helper says and offers the same. The button by mouse closes
+the sheet on the speech model's page. The command sheet's «Сказать команду» says the same
+and its offer, by keyboard, opens the same page. With the model put in place, the next
+start transcribes the waiting call into its plan."""
 
 import glob
 import json
@@ -62,6 +62,10 @@ def journey(s):
     record = dj.wait_until("the call kept", lambda: calls(s) or None, 10)[0]
     dj.check(record.get("status") == "recorded", "the call does not wait: %r" % record.get("status"))
     dj.check(record["id"].upper() in waiting(s), "the call is not waiting for the model: %r" % waiting(s))
+
+    # The helper says the same and offers the same, beside the sheet.
+    # (the helper's panel names its choices as labels)
+    dj.wait_until("the offer on the sheet and the helper", lambda: len(s.find_all(OFFER, via="atspi")) == 2 or None, 10)
 
     # The offer by mouse: the speech model's page, the sheet gone.
     s.find(OFFER, role="push button", timeout=5, via="atspi").click()
