@@ -4,6 +4,7 @@
 
 #include "calls/CallEntry.h"
 #include "calls/CallLog.h"
+#include "kit/ContactName.h"
 #include "kit/CallStarter.h"
 #include "kit/UnseenMissedCalls.h"
 #include "cloud/DunmarCloud.h"
@@ -60,6 +61,9 @@ QString knownCallName(AppModel *model, const QString &account)
             }
     if (const auto card = ProfileCache::shared()->card(account); card && !card->name.trimmed().isEmpty())
         return card->name;
+    // Nameless: their own nickname, as the chat list calls them; else the call's "Собеседник".
+    if (const auto card = ProfileCache::shared()->card(account); card && !card->nick.trimmed().isEmpty())
+        return contactName(QString(), card->nick);
     return {};
 }
 

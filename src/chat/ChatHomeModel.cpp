@@ -14,6 +14,7 @@
 #include "messenger/ChatRoomsSnapshot.h"
 #include "messenger/Realtime.h"
 #include "mascot/MascotLook.h"
+#include "people/ProfileCache.h"
 #include "platform/SettingsSuite.h"
 
 #include <QJsonObject>
@@ -24,11 +25,22 @@ ChatHomeModel::ChatHomeModel(QObject *parent) : QObject(parent), m_rows(new Keye
 {
     // A list made again in the same run shows the last fetched rooms at once.
     if (const auto &snapshot = chatRoomsSnapshot()) {
-        m_rooms = snapshot->rooms;
+        m_fetched = snapshot->rooms;
         m_names = snapshot->names;
         m_me = snapshot->me;
+        nameRooms();
         m_loading = false;
     }
+    // A nameless contact's card brings their nickname.
+    connect(ProfileCache::shared(), &ProfileCache::cardsChanged, this, [this] {
+        const auto before = m_rooms;
+        nameRooms();
+        if (m_rooms == before)
+            return;
+        forgetRows();
+        updateRows();
+        Q_EMIT changed();
+    });
     connect(BlockList::shared(), &BlockList::peopleChanged, this, [this] {
         updateRows();
         Q_EMIT changed();
@@ -368,11 +380,24 @@ void ChatHomeModel::setLoading(bool on)
     Q_EMIT changed();
 }
 
+void ChatHomeModel::nameRooms()
+{
+    QStringList nameless;
+    m_rooms = withContactTitles(m_fetched, m_names, [&](const QString &account) {
+        nameless << account;
+        const auto card = ProfileCache::shared()->card(account);
+        return card ? card->nick : QString();
+    });
+    if (!nameless.isEmpty())
+        ProfileCache::shared()->request(nameless);
+}
+
 void ChatHomeModel::apply(const cloud::ChatRoomList &list)
 {
-    m_rooms = list.rooms;
+    m_fetched = list.rooms;
     m_names = list.names;
     m_me = list.me;
+    nameRooms();
     forgetRows();
     updateRows();
     Q_EMIT changed();

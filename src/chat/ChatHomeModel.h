@@ -117,6 +117,8 @@ public:
     static QString missingText();
 
     const QList<cloud::ChatRoom> &rooms() const { return m_rooms; }
+    // The fetched rooms named for the list; the cards of nameless contacts asked for.
+    void nameRooms();
     QList<cloud::ChatRoom> visible() const;
     const std::optional<cloud::ChatRoom> &open() const { return m_open; }
 
@@ -192,7 +194,8 @@ private:
     KeyedListModel *m_rows;
     ChatFilter m_filter = ChatFilter::All;
     QString m_query;
-    QList<cloud::ChatRoom> m_rooms;
+    QList<cloud::ChatRoom> m_rooms;    // as shown: nameless contacts by contactName
+    QList<cloud::ChatRoom> m_fetched;  // as the back end gave them
     QMap<QString, QString> m_names;
     QString m_me;
     bool m_loading = true;

@@ -15,7 +15,10 @@ ProfileHeaderModel::Look ProfileHeaderModel::lookFor(const QString &cloudName, c
     look.name = shown.isEmpty() ? uiText("Профиль") : shown;
     // A whole character: a name may open with an emoji or a combined letter.
     look.initial = shown.isEmpty() ? QStringLiteral("?") : leftGraphemes(shown, 1).toUpper();
-    look.accountLine = signedIn ? uiText("вход выполнен") : uiText("войти, чтобы сохранить");
+    // A name the back end keeps is saved, signed in or not.
+    look.accountLine = signedIn           ? uiText("вход выполнен")
+                       : !cloudName.isEmpty() ? uiText("имя сохранено")
+                                              : uiText("войти, чтобы сохранить");
     return look;
 }
 

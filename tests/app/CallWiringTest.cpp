@@ -108,6 +108,25 @@ TEST_F(CallWiringTest, TheKnownNameComesFromTheFirstSourceThatHasOne)
     ProfileCache::shared()->reset();
 }
 
+// A caller with no name anywhere is called as the chat list calls them: their
+// own nickname, else "Собеседник" (the call screen's and the history's name).
+TEST_F(CallWiringTest, ANamelessCallerIsTheirNicknameElseSobesednik)
+{
+    ChatRoomsSnapshot::shared()->set({{}, {{"dana", ""}}, "alice"});
+    e.ring("c2", "dana", calls::test::ticketFor("c2", {"dana", "alice"}, clock->now()));
+    EXPECT_EQ(e.m->title(), "Собеседник");
+    e.m->hangUp();
+    cloud::Profile card;
+    card.account = "dana";
+    card.nick = "dana_k";
+    ProfileCache::shared()->store(card);
+    EXPECT_EQ(knownCallName(&model, "dana"), "@dana_k");
+    e.ring("c3", "dana", calls::test::ticketFor("c3", {"dana", "alice"}, clock->now()));
+    EXPECT_EQ(e.m->title(), "@dana_k");
+    ChatRoomsSnapshot::shared()->clear();
+    ProfileCache::shared()->reset();
+}
+
 TEST_F(CallWiringTest, ATappedStaleCallNotesTheMissedCallAndOpensItsRoom)
 {
     const auto ticket = calls::test::ticketFor("c9", {"bob", "alice"}, clock->now().addSecs(-120), "room-9");

@@ -231,5 +231,34 @@ TEST(ChatFilters, TheSupportRowForTheOwnerAndForEverybodyElse)
     EXPECT_EQ(visibleRooms(rooms, ChatFilter::Support, QStringLiteral("bor"), {}, {}).size(), 1);
 }
 
+// A direct room whose other member is listed without a name is called by
+// their own nickname, else "Собеседник", whatever title the room was made
+// with (the nickname of whoever it was made for); named members, rooms of
+// other kinds and members the list does not name keep their titles.
+TEST(ChatListRules, ANamelessContactIsTheirNicknameElseSobesednik)
+{
+    auto direct = [](const char *id, const char *account, const char *title) {
+        cloud::ChatRoom r;
+        r.id = QString::fromUtf8(id);
+        r.kind = QStringLiteral("direct");
+        r.account = QString::fromUtf8(account);
+        r.title = QString::fromUtf8(title);
+        return r;
+    };
+    cloud::ChatRoom group;
+    group.id = QStringLiteral("g");
+    group.kind = QStringLiteral("group");
+    group.title = QStringLiteral("Смета");
+    const QMap<QString, QString> names{{"anna", ""}, {"boris", "Борис"}, {"vera", " "}, {"me", "Я"}};
+    const QMap<QString, QString> nicks{{"anna", "anna"}};
+    const auto shown = withContactTitles({direct("1", "anna", "me_nick"), direct("2", "boris", "boris_nick"),
+                                          direct("3", "vera", "me_nick"), direct("4", "oleg", "oleg"), group},
+                                         names, [&](const QString &account) { return nicks.value(account); });
+    QStringList titles;
+    for (const auto &r : shown)
+        titles << r.title;
+    EXPECT_EQ(titles, (QStringList{"@anna", "boris_nick", "Собеседник", "oleg", "Смета"}));
+}
+
 } // namespace
 } // namespace dunmar

@@ -17,14 +17,14 @@ TEST(ProfileHeader, NameInitialAndAccountLine)
         bool signedIn;
         QString name, initial, line;
     };
-    const QString in = "вход выполнен", out = "войти, чтобы сохранить";
+    const QString in = "вход выполнен", out = "войти, чтобы сохранить", saved = "имя сохранено";
     const QList<Case> cases{
-        {"a lower-case Cyrillic name", "ёлка", "", false, "ёлка", "Ё", out},
+        {"a lower-case Cyrillic name the back end keeps", "ёлка", "", false, "ёлка", "Ё", saved},
         {"no account name: the local one", "", "Борис", false, "Борис", "Б", out},
         {"both empty", "", "", false, "Профиль", "?", out},
         {"the account's name wins", "Анна", "Борис", true, "Анна", "А", in},
         {"a name opening with an emoji", "🐝 Пчёлка", "", true, "🐝 Пчёлка", "🐝", in},
-        {"a letter with a combining mark", "и\u0306ван", "", false, "и\u0306ван", "И\u0306", out},
+        {"a letter with a combining mark", "и\u0306ван", "", false, "и\u0306ван", "И\u0306", saved},
         {"a Latin name", "", "olga", true, "olga", "O", in},
     };
     for (const Case &c : cases) {

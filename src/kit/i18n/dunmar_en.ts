@@ -5687,6 +5687,10 @@ Open questions:</translation>
         <translation>signed in</translation>
     </message>
     <message>
+        <source>имя сохранено</source>
+        <translation>name saved</translation>
+    </message>
+    <message>
         <source>войти, чтобы сохранить</source>
         <translation>sign in to save</translation>
     </message>
