@@ -50,6 +50,8 @@ export const TASK_LIMIT = 1 << 20;
 export const RUNNING_LIMIT = 3;
 // An envelope sealed longer ago than this, or as far ahead, is refused.
 export const ENVELOPE_AGE_MS = 24 * 3600 * 1000;
+// After a second Ctrl+C the agent still tries to say offline, for this long.
+const QUICK_EXIT_MS = 2000;
 const ERROR_BYTES = 64 * 1024;
 const REQUEST_TIMEOUT_MS = 20000;
 
@@ -868,6 +870,12 @@ export function onSignal(agent, terminal, name) {
   if (agent.stop() || name === 'SIGHUP')
     return;
   agent.killAll();
+  // The back end may not answer; the user asked twice, so the wait is short.
+  setTimeout(() => {
+    if (terminal.gone)
+      terminal.letGo?.();
+    process.exit(130);
+  }, QUICK_EXIT_MS).unref();
 }
 
 export async function main(argv, env = process.env) {
