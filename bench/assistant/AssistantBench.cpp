@@ -102,8 +102,14 @@ void BM_MoveSearchTenThousandTasks(benchmark::State &state)
     const QStringList texts = taskTexts();
     SearchKeyCache cache;
     cache.keys(texts, withWordRoots);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(assistant::searchItems(queryRoots(u("перенеси отчёт по продажам")), cache.keys(texts, withWordRoots), 0.5));
+    for (auto _ : state) {
+        const RootedQuery query(u("отчёт по продажам"));
+        const QList<SearchKey> keys = cache.keys(texts, withWordRoots);
+        int found = 0;
+        for (const SearchKey &key : keys)
+            found += query.score(key) >= 0.5;
+        benchmark::DoNotOptimize(found);
+    }
 }
 BENCHMARK(BM_MoveSearchTenThousandTasks)->Unit(benchmark::kMillisecond);
 

@@ -190,12 +190,22 @@ QString withWordRoots(const QString &text)
     return out;
 }
 
-QString queryRoots(const QString &query)
+RootedQuery::RootedQuery(const QString &query)
 {
-    QStringList out;
-    for (const QString &word : searchWords(query))
-        out.append(rootOf(word));
-    return out.join(u' ');
+    for (const QString &word : searchWords(query)) {
+        m_words.append(SearchQuery(QStringList{word}));
+        m_roots.append(SearchQuery(QStringList{rootOf(word)}));
+    }
+}
+
+double RootedQuery::score(const SearchKey &key) const
+{
+    if (m_words.isEmpty())
+        return 0;
+    double sum = 0;
+    for (qsizetype i = 0; i < m_words.size(); ++i)
+        sum += std::max(m_words[i].score(key), m_roots[i].score(key));
+    return sum / double(m_words.size());
 }
 
 double matchScore(const QStringList &query, const QString &text) { return SearchQuery(query).score(SearchKey(text)); }

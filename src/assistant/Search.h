@@ -65,10 +65,21 @@ private:
 };
 
 // A text with the roots of its prefixed words added ("Позвонить в банк" also
-// says "звонить"), and a query with each prefixed word in its root, so that
-// a word and its prefixed kin match ("звонок" and "позвонить").
+// says "звонить"), so that a word and its prefixed kin match ("звонок" and
+// "позвонить").
 QString withWordRoots(const QString &text);
-QString queryRoots(const QString &query);
+
+// A query whose words each count in their own form or in their root,
+// whichever is found better, in texts made ready by withWordRoots.
+class RootedQuery
+{
+public:
+    explicit RootedQuery(const QString &query);
+    double score(const SearchKey &key) const;
+
+private:
+    QList<SearchQuery> m_words, m_roots;
+};
 
 double matchScore(const QString &query, const QString &text);
 // The same with the query's words worked out once, for searches of many items.

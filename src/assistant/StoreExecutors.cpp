@@ -306,7 +306,14 @@ AssistantReply StoreTasks::moveTask(const VoiceCommand &move)
     QStringList texts;
     for (const auto &task : open)
         texts.append(task.title + u' ' + task.note.value_or(QString()));
-    const auto found = searchItems(queryRoots(move.text), m_rootKeys.keys(texts, withWordRoots), 0.5);
+    const RootedQuery query(move.text);
+    const QList<SearchKey> keys = m_rootKeys.keys(texts, withWordRoots);
+    QList<Scored> found;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (const double score = query.score(keys[i]); score >= 0.5)
+            found.append({i, score});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Scored &a, const Scored &b) { return a.score > b.score; });
     if (found.isEmpty())
         return AssistantReply::failed(uiText("Не нашёл задачу про «%1»").arg(move.text));
     const double best = found.first().score;

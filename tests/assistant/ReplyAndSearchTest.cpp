@@ -250,3 +250,26 @@ TEST(MeetingTexts, LengthsAndLeadTimesAtTheirEdges)
 }
 
 } // namespace
+
+// A task move's words count in their own form or their root, against texts
+// with their prefixed words' roots added: a word whole for four letters
+// agreeing, half for three.
+TEST(Search, RootedWordsFindTheirPrefixedKin)
+{
+    struct Row {
+        const char *query, *text;
+        double score;
+    };
+    const Row rows[] = {
+        {"звонок в банк", "Позвонить в банк", 1.0},
+        {"позвонить в банк", "Звонок в банк", 1.0},
+        {"покупку подарка", "Купить подарок маме", 0.75},
+        {"подготовку отчёта", "Подготовить отчёт", 1.0},
+        {"отчёт", "Позвонить в банк", 0.0},
+        {"", "Позвонить в банк", 0.0},
+    };
+    for (const Row &row : rows)
+        EXPECT_DOUBLE_EQ(RootedQuery(QString::fromUtf8(row.query)).score(SearchKey(withWordRoots(QString::fromUtf8(row.text)))),
+                         row.score)
+            << row.query << " / " << row.text;
+}
