@@ -1064,6 +1064,10 @@
         <translation>The file could not be written</translation>
     </message>
     <message>
+        <source>Окно сохранения не открылось</source>
+        <translation>The save dialog did not open</translation>
+    </message>
+    <message>
         <source>Нет программы, которая открыла бы этот файл</source>
         <translation>No program can open this file</translation>
     </message>
