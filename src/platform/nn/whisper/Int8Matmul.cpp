@@ -178,6 +178,21 @@ namespace {
 
 } // namespace
 
+void shapeRows(int m, int k, Int8Rows &out)
+{
+    out.m = m;
+    out.k = k;
+    out.blocks = (k + kInt8Block - 1) / kInt8Block;
+    out.q.resize(std::size_t(m) * std::size_t(k));
+    out.scale.resize(std::size_t(m) * std::size_t(out.blocks));
+}
+
+void quantizeRow(const float *x, int r, Int8Rows &out)
+{
+    detail::int8Forms().quantize(x, out.k, out.q.data() + std::size_t(r) * std::size_t(out.k),
+                                 out.scale.data() + std::size_t(r) * std::size_t(out.blocks));
+}
+
 void quantizeRows(const float *x, int m, int k, Int8Rows &out)
 {
     const detail::Int8Forms &forms = detail::int8Forms();

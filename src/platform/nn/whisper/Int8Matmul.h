@@ -89,6 +89,10 @@ struct Int8Rows
 };
 void quantizeRows(const float *x, int m, int k, Int8Rows &out);
 void quantizeRows(const float *x, int m, int k, Int8Rows &out, ThreadPool &pool);
+// Sizes out for m rows of k; then quantizeRow fills row r from x (k values),
+// as quantizeRows does, for callers that make the rows themselves.
+void shapeRows(int m, int k, Int8Rows &out);
+void quantizeRow(const float *x, int r, Int8Rows &out);
 
 struct Int8Product
 {

@@ -136,10 +136,22 @@ WhisperModel::Linear WhisperModel::linearAt(const std::string &name, int out, in
     return l;
 }
 
+bool WhisperModel::inInt8(std::initializer_list<Out> outs) const
+{
+    return m_products == WhisperProducts::Int8 && std::all_of(outs.begin(), outs.end(), [](const Out &o) { return o.l->quantised(); });
+}
+
+void WhisperModel::product(const Int8Rows &rows, std::initializer_list<Out> outs) const
+{
+    std::vector<Int8Product> products;
+    for (const Out &o : outs)
+        products.push_back({&o.l->q, &o.l->b, o.y, o.accumulate});
+    linearInt8(rows, products.data(), int(products.size()), pool());
+}
+
 void WhisperModel::product(const float *x, int m, std::initializer_list<Out> outs, Inputs inputs) const
 {
-    const bool quantised = std::all_of(outs.begin(), outs.end(), [](const Out &o) { return o.l->quantised(); });
-    if (m_products == WhisperProducts::Int8 && quantised) {
+    if (inInt8(outs)) {
         std::vector<Int8Product> products;
         for (const Out &o : outs)
             products.push_back({&o.l->q, &o.l->b, o.y, o.accumulate});
@@ -207,9 +219,11 @@ void WhisperModel::load()
         m_alignmentByLayer[sz(layer)].push_back(head);
 }
 
-void WhisperModel::layerNorm(const float *x, int m, const Norm &n, float *y) const
+void WhisperModel::layerNorm(const float *x, int m, const Norm &n, float *y, Int8Rows *quantised) const
 {
     const int d = m_config.dModel;
+    if (quantised)
+        shapeRows(m, d, *quantised);
     pool().parallelFor(m, [&](int i) {
         const float *r = x + sz(i) * sz(d);
         float *o = y + sz(i) * sz(d);
@@ -239,6 +253,8 @@ void WhisperModel::layerNorm(const float *x, int m, const Norm &n, float *y) con
         const float *g = n.g.data(), *b = n.b.data();
         for (int j = 0; j < d; ++j)
             o[j] = (r[j] - mean) * inv * g[j] + b[j];
+        if (quantised)
+            quantizeRow(o, i, *quantised);
     });
 }
 
@@ -248,6 +264,19 @@ void WhisperModel::gelu(float *x, std::size_t n) const
     pool().parallelFor(int((n + kChunk - 1) / kChunk), [&](int c) {
         const std::size_t end = std::min(n, (sz(c) + 1) * kChunk);
         geluInPlace(x + sz(c) * kChunk, end - sz(c) * kChunk);
+    });
+}
+
+void WhisperModel::geluQuantised(float *x, int m, int k, Int8Rows &out) const
+{
+    constexpr int kChunk = 4;
+    shapeRows(m, k, out);
+    pool().parallelFor((m + kChunk - 1) / kChunk, [&](int c) {
+        for (int r = c * kChunk; r < std::min(m, (c + 1) * kChunk); ++r) {
+            float *row = x + sz(r) * sz(k);
+            geluInPlace(row, sz(k));
+            quantizeRow(row, r, out);
+        }
     });
 }
 
@@ -291,15 +320,35 @@ std::vector<float> WhisperModel::encode(const float *mel) const
 
     std::vector<float> h(x.size()), q(x.size()), k(x.size()), v(x.size()), att(x.size());
     std::vector<float> ffn(sz(t) * sz(c.encoderFfn));
+    // Int8 products take their rows quantised in the pass that makes them
+    // (the layer norms, the GELU).
+    Int8Rows rows;
     for (const Layer &l : m_encoder) {
-        layerNorm(x.data(), t, l.attnNorm, h.data());
-        product(h.data(), t, {{&l.q, q.data()}, {&l.k, k.data()}, {&l.v, v.data()}}, Inputs::Bf16);
+        const std::initializer_list<Out> qkv = {{&l.q, q.data()}, {&l.k, k.data()}, {&l.v, v.data()}};
+        if (inInt8(qkv)) {
+            layerNorm(x.data(), t, l.attnNorm, h.data(), &rows);
+            product(rows, qkv);
+        } else {
+            layerNorm(x.data(), t, l.attnNorm, h.data());
+            product(h.data(), t, qkv, Inputs::Bf16);
+        }
         attention({.q = q.data(), .mq = t, .mk = t, .d = d, .heads = c.encoderHeads}, k.data(), v.data(), att.data(), pool());
         product(att.data(), t, {{&l.o, x.data(), true}}, Inputs::Bf16); // the residual added in the product
-        layerNorm(x.data(), t, l.ffnNorm, h.data());
-        product(h.data(), t, {{&l.fc1, ffn.data()}}, Inputs::Bf16);
-        gelu(ffn.data(), ffn.size());
-        product(ffn.data(), t, {{&l.fc2, x.data(), true}}, Inputs::Bf16);
+        const std::initializer_list<Out> fc1 = {{&l.fc1, ffn.data()}}, fc2 = {{&l.fc2, x.data(), true}};
+        if (inInt8(fc1)) {
+            layerNorm(x.data(), t, l.ffnNorm, h.data(), &rows);
+            product(rows, fc1);
+        } else {
+            layerNorm(x.data(), t, l.ffnNorm, h.data());
+            product(h.data(), t, fc1, Inputs::Bf16);
+        }
+        if (inInt8(fc2)) {
+            geluQuantised(ffn.data(), t, c.encoderFfn, rows);
+            product(rows, fc2);
+        } else {
+            gelu(ffn.data(), ffn.size());
+            product(ffn.data(), t, fc2, Inputs::Bf16);
+        }
     }
     layerNorm(x.data(), t, m_encoderNorm, h.data());
     return h;

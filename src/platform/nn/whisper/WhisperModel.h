@@ -131,6 +131,9 @@ private:
     struct Out { const Linear *l; float *y; bool accumulate = false; };
     // The products of the same rows, in int8 or in float as the model runs them.
     void product(const float *x, int m, std::initializer_list<Out> outs, Inputs inputs = Inputs::Float) const;
+    // Whether those products run in int8; then on rows already quantised.
+    bool inInt8(std::initializer_list<Out> outs) const;
+    void product(const Int8Rows &rows, std::initializer_list<Out> outs) const;
     struct Norm { std::vector<float> g, b; };
     struct Layer
     {
@@ -144,13 +147,16 @@ private:
     const Tensor &tensor(const std::string &name) const;
     ThreadPool &pool() const;
 
-    void layerNorm(const float *x, int m, const Norm &n, float *y) const;
+    // y = the rows normalised; also quantised into `quantised` where given.
+    void layerNorm(const float *x, int m, const Norm &n, float *y, Int8Rows *quantised = nullptr) const;
     // One-token steps in one job on the pool (WhisperStep.cpp): false, doing
     // nothing, where they do not fit it.
     bool decodeStepsInOneJob(std::span<Step> steps) const;
     // The alignment heads' rows of a step (kept: per layer, its heads' rows) after its alignment.
     void appendAlignment(Step &step, const std::vector<std::vector<float>> &kept) const;
     void gelu(float *x, std::size_t n) const;
+    // GELU over m rows of k in place, each row then quantised into out.
+    void geluQuantised(float *x, int m, int k, Int8Rows &out) const;
 
     WhisperConfig m_config;
     std::unique_ptr<TensorStore> m_tensors;
