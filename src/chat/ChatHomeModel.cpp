@@ -12,6 +12,7 @@
 #include "messenger/ChatCache.h"
 #include "messenger/ChatRoomMap.h"
 #include "messenger/ChatRoomsSnapshot.h"
+#include "messenger/ContactTitles.h"
 #include "messenger/Realtime.h"
 #include "mascot/MascotLook.h"
 #include "people/ProfileCache.h"

@@ -2,7 +2,6 @@
 
 #include "chat/ChatSearch.h"
 #include "cloud/DunmarCloud.h"
-#include "kit/ContactName.h"
 #include "kit/DateFormat.h"
 #include "kit/UiText.h"
 #include "messenger/ChatOpening.h"
@@ -184,23 +183,6 @@ QList<cloud::ChatRoom> visibleRooms(const QList<cloud::ChatRoom> &rooms, ChatFil
             out << room;
     }
     return out;
-}
-
-bool namelessPeer(const cloud::ChatRoom &room, const QMap<QString, QString> &names)
-{
-    if (room.kind != QLatin1String("direct") || !room.account || room.account->isEmpty())
-        return false;
-    const auto it = names.constFind(*room.account);
-    return it != names.constEnd() && it->trimmed().isEmpty();
-}
-
-QList<cloud::ChatRoom> withContactTitles(QList<cloud::ChatRoom> rooms, const QMap<QString, QString> &names,
-                                         const std::function<QString(const QString &account)> &nickOf)
-{
-    for (cloud::ChatRoom &room : rooms)
-        if (namelessPeer(room, names))
-            room.title = contactName(QString(), nickOf ? nickOf(*room.account) : QString());
-    return rooms;
 }
 
 bool roomShowsCallButtons(const cloud::ChatRoom &room)

@@ -43,12 +43,6 @@ std::optional<QString> lastMessagePreview(const cloud::ChatRoom &room, const QSt
 QString roomPreviewLine(const cloud::ChatRoom &room, const QString &me);
 // The row's title: "Общий · <title>" for a team room, "<title> · <members>" for a group.
 QString roomTitleLine(const cloud::ChatRoom &room);
-// A direct room whose other member the list names without a name is called
-// as every nameless contact is (`contactName`: their own nickname from
-// `nickOf`, else "Собеседник"), not by the title the room was made with.
-bool namelessPeer(const cloud::ChatRoom &room, const QMap<QString, QString> &names);
-QList<cloud::ChatRoom> withContactTitles(QList<cloud::ChatRoom> rooms, const QMap<QString, QString> &names,
-                                         const std::function<QString(const QString &account)> &nickOf);
 // Direct rooms carry the call buttons.
 bool roomShowsCallButtons(const cloud::ChatRoom &room);
 

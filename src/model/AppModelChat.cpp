@@ -7,6 +7,7 @@
 #include "messenger/ChatCache.h"
 #include "messenger/ChatKeyDirectory.h"
 #include "messenger/ChatRoomsSnapshot.h"
+#include "messenger/ContactTitles.h"
 #include "messenger/Realtime.h"
 #include "people/ProfileCache.h"
 #include "platform/SettingsSuite.h"
@@ -22,6 +23,11 @@ void AppModel::wireChat()
     ChatCache::shared()->setCloud(m_cloud);
     // A frame's sender gets its profile card fetched.
     Realtime::shared()->setSenderSeen([](const QString &account) { ProfileCache::shared()->request({account}); });
+    // A nameless contact's nickname, wherever rooms are named.
+    setContactNicks([](const QString &account) {
+        const auto card = ProfileCache::shared()->card(account);
+        return card ? card->nick : QString();
+    });
     m_nav->teamChatRefresh = [this] { refreshTeamChat(); };
     // A message in any room counts at once, whatever is on screen.
     Realtime::shared()->setListener(QStringLiteral("chat-unread"), [self = QPointer<AppModel>(this)](const QJsonObject &frame) {

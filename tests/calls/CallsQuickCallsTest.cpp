@@ -7,6 +7,7 @@
 #include "calls/views/CallsViewModel.h"
 #include "kit/KeyedListModel.h"
 #include "messenger/ChatRoomsSnapshot.h"
+#include "messenger/ContactTitles.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -139,6 +140,32 @@ TEST_F(CallsQuickCalls, SnapshotFirstThenTheBackEndsRooms)
     EXPECT_TRUE(engine.requests.back().second.value("video").toBool());
     model.startDirectCall("dm:not-listed", false);
     EXPECT_EQ(requested.size(), 1) << "not a quick-call room";
+}
+
+// A quick-call card of a contact the list names without a name is called as
+// the chat list calls them: their own nickname, else "Собеседник", not the
+// title the room was made with.
+TEST_F(CallsQuickCalls, ANamelessContactsCardIsTheirNicknameElseSobesednik)
+{
+    snapshot.set(cloud::ChatRoomList{{quickRoom("dm:dana", "direct", std::nullopt, QStringLiteral("dana")),
+                                      quickRoom("dm:oleg", "direct", std::nullopt, QStringLiteral("oleg"))},
+                                     {{"dana", ""}, {"oleg", "Олег"}},
+                                     "me"});
+    CallsViewModel model;
+    model.setSnapshot(&snapshot);
+    model.loadPeople();
+    auto titleOf = [&](const QString &id) {
+        for (int i = 0; i < model.people()->count(); ++i)
+            if (model.people()->get(i).value("id").toString() == id)
+                return model.people()->get(i).value("title").toString();
+        return QString();
+    };
+    EXPECT_EQ(titleOf("dm:dana"), QStringLiteral("Собеседник"));
+    EXPECT_EQ(titleOf("dm:oleg"), QStringLiteral("DM:OLEG")) << "a named contact keeps the room's title";
+    setContactNicks([](const QString &account) { return account == "dana" ? QStringLiteral("dana_k") : QString(); });
+    model.loadPeople();
+    EXPECT_EQ(titleOf("dm:dana"), QStringLiteral("@dana_k"));
+    setContactNicks({});
 }
 
 TEST_F(CallsQuickCalls, ARefusalKeepsTheSnapshotsRooms)

@@ -1,4 +1,5 @@
 #include "chat/ChatListRules.h"
+#include "messenger/ContactTitles.h"
 
 #include "cloud/DunmarCloud.h"
 #include "platform/SettingsSuite.h"

@@ -4,6 +4,7 @@
 #include "cloud/DunmarCloud.h"
 #include "kit/UiText.h"
 #include "messenger/ChatRoomsSnapshot.h"
+#include "messenger/ContactTitles.h"
 
 #include <qcorotask.h>
 
@@ -112,9 +113,10 @@ void CallsViewModel::placeCall(const QString &room, const QString &title, bool v
 
 // --- Quick calls ---
 
-void CallsViewModel::setPeopleRooms(const QList<cloud::ChatRoom> &rooms)
+void CallsViewModel::setPeopleRooms(const QList<cloud::ChatRoom> &rooms, const QMap<QString, QString> &names)
 {
-    m_peopleRooms = recentDirectRooms(rooms);
+    // A nameless contact is named as the chat list names them.
+    m_peopleRooms = recentDirectRooms(withContactTitles(rooms, names, contactNick));
     QList<QVariantMap> rows;
     QStringList keys;
     for (const cloud::ChatRoom &r : std::as_const(m_peopleRooms)) {
@@ -134,7 +136,7 @@ void CallsViewModel::loadPeople()
     if (m_embedded)
         return;
     if (const std::optional<cloud::ChatRoomList> snapshot = snapshotValue())
-        setPeopleRooms(snapshot->rooms);
+        setPeopleRooms(snapshot->rooms, snapshot->names);
     if (!m_cloud)
         return;
     const int generation = ++m_loadGeneration;
@@ -143,7 +145,7 @@ void CallsViewModel::loadPeople()
         if (!self || generation != self->m_loadGeneration)
             return;
         if (list)
-            self->setPeopleRooms(list->rooms);
+            self->setPeopleRooms(list->rooms, list->names);
         Q_EMIT self->peopleLoaded(list.has_value());
     });
 }

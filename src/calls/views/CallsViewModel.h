@@ -295,7 +295,7 @@ private:
     void connectEngine();
     void connectMeetings();
     void connectCloud();
-    void setPeopleRooms(const QList<cloud::ChatRoom> &rooms);
+    void setPeopleRooms(const QList<cloud::ChatRoom> &rooms, const QMap<QString, QString> &names);
     void placeCall(const QString &room, const QString &title, bool video, int count);
     const CallLog::Entry *entryByID(const QString &id) const;
     QList<Meeting> meetingList() const;
