@@ -39,10 +39,12 @@ export const ERROR_LINES = 20;
 // the back end hands over again is refused after a restart too.
 export const SEEN_FILE = '.dunmar-agent.seen';
 export const SEEN_KEPT = 10000;
-// What one reply of the back end may carry: its bytes, the jobs taken from it
-// (the rest waits for the next reply) and the stops, and the sealed text of one
-// job (the back end takes requests of up to 1 MiB, so no genuine task is larger).
-export const REPLY_LIMIT = 8 << 20;
+// What one reply of the back end may carry: its bytes (room for a full reply of
+// the largest genuine jobs, so one oversized job is seen and reported, not the
+// whole reply lost), the jobs taken from it (the rest waits for the next reply)
+// and the stops, and the sealed text of one job (the back end takes requests of
+// up to 1 MiB, so no genuine task is larger).
+export const REPLY_LIMIT = 24 << 20;
 export const JOBS_PER_REPLY = 16;
 export const STOPS_PER_REPLY = 64;
 export const TASK_LIMIT = 1 << 20;
