@@ -9,6 +9,8 @@ import Dunmar.Messenger.Media
 ListView {
     id: list
     required property ChatRoomModel room
+    // A long message's "Показать полностью": the whole text for the reader.
+    signal readWanted(string text)
     clip: true
     spacing: 6
     model: room.rows
@@ -59,6 +61,7 @@ ListView {
             list.room.openMessageMenu(id, showName)
         }
         onReplyTapped: id => list.room.jumpToReply(id)
+        onReadWhole: text => list.readWanted(text)
         onChosen: {
             list.currentIndex = list.room.rows.indexOf(key)
             list.forceActiveFocus(Qt.MouseFocusReason)

@@ -27,6 +27,9 @@ Item {
     signal reveal(string id)
     // The bubble grew on request (an opened transcript, a longer text shown).
     signal grew(string id)
+    // A text too long for the bubble shows its beginning; "Показать полностью" asks for the reader.
+    readonly property bool longText: ChatLongText.isLong(text)
+    signal readWhole(string text)
     // The chips under the bubble ({"emoji", "count", "mine"}), a chip's tap and the double click.
     required property var reactions
     signal react(string id, string emoji)
@@ -102,7 +105,7 @@ Item {
         // The text leaves the tree as the bubble starts to crumble.
         Accessible.role: Accessible.StaticText
         Accessible.name: row.deleted || row.crumbling ? qsTranslate("Dunmar", "Сообщение удалено")
-                                                      : (row.showName ? row.name + ": " : "") + row.text
+                                                      : (row.showName ? row.name + ": " : "") + body.text
         // The menu: a held press, a right click, the Menu key or Shift+F10, or the
         // screen reader's "Действия" (Qt Quick names no custom actions: a button of
         // its own in the bubble's corner, which the pointer never meets).
@@ -206,11 +209,17 @@ Item {
                 id: body
                 objectName: "messageText"
                 visible: row.text !== "" && !row.deleted
-                text: row.text
+                text: row.longText ? ChatLongText.beginning(row.text) : row.text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Theme.font(15)
                 color: row.onAccent ? Theme.onAccent : Theme.primaryText
+            }
+            TextButton {
+                objectName: "readWhole"
+                visible: row.longText && !row.deleted
+                text: qsTranslate("Dunmar", "Показать полностью")
+                onClicked: row.readWhole(row.text)
             }
             TextButton {
                 objectName: "revealMessage"

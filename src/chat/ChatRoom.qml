@@ -80,6 +80,7 @@ FocusScope {
         anchors.bottom: waitingBar.top
         width: parent.width
         room: room
+        onReadWanted: text => { readerCover.text = text; readerCover.presented = true }
     }
 
     // A circle's recording: the overlay over the message list, from the
@@ -201,6 +202,16 @@ FocusScope {
         source: Qt.resolvedUrl("ChatQuoteSheet.qml")
         properties: ({ room: room })
         onDismissed: room.endQuoting()
+        onPresentedChanged: if (!presented) composer.takeFocus()
+    }
+    // A long message whole, in the reader.
+    LayeredCover {
+        id: readerCover
+        objectName: "readerCover"
+        property string text
+        source: Qt.resolvedUrl("ChatLongReader.qml")
+        properties: ({ text: readerCover.text })
+        onDismissed: presented = false
         onPresentedChanged: if (!presented) composer.takeFocus()
     }
     LayeredCover {
