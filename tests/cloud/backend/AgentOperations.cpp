@@ -12,6 +12,8 @@
 
 #include <QJsonArray>
 
+#include <utility>
+
 namespace dunmar::test {
 
 namespace {
@@ -282,6 +284,8 @@ void installAgentOperations(TestBackend &backend)
                 j.insert(QStringLiteral("status"), QStringLiteral("cancelled"));
             }
         }
+        for (const QJsonObject &extra : std::exchange(backend.agentTakeExtra, {}))
+            taken << extra;
         return BackendReply::ok(QJsonObject{{QStringLiteral("jobs"), taken}, {QStringLiteral("cancel"), stop}});
     });
 

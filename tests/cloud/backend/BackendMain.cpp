@@ -32,7 +32,8 @@
 // "quotedKey" | "plainResult" | "manyJobs"} (the computer agent's replies bent so),
 // {"agentSeed": {"computers": [...], "jobs": [...]}} (every account's computers and
 // jobs, put anew each time the file changes), {"agentConflict": [operations]} (the
-// next call of each answers 409);
+// next call of each answers 409), {"agentTakeExtra": [jobs]} (handed over by the
+// next "agentTake" beside the queued ones, the back end knowing none of them);
 // {"site": "hostile"} (TestSite::hostile); {"agentScript": "damaged"} (one byte of
 // the script that --agent-script names changed as the site serves it);
 // {} mends.
@@ -149,6 +150,8 @@ void readFaults(const QString &path, dunmar::test::TestBackend &backend, dunmar:
             agents.jobs = objects(seed.value(QLatin1String("jobs")));
         }
     }
+    for (const QJsonValue &job : faults.value(QLatin1String("agentTakeExtra")).toArray())
+        backend.agentTakeExtra << job.toObject();
     for (const QJsonValue &op : faults.value(QLatin1String("agentConflict")).toArray())
         backend.agentFaults[op.toString()].push_back(dunmar::test::TestBackend::AgentFault::Conflict);
     writeFile(path + QStringLiteral(".taken"), taken);

@@ -200,6 +200,8 @@ public:
     // 409; a 200 without its "job" or "key".
     enum class AgentFault { Fail, Conflict, Empty };
     QMap<QString, std::deque<AgentFault>> agentFaults;
+    // Jobs the next "agentTake" hands over beside the queued ones, whatever they hold.
+    QList<QJsonObject> agentTakeExtra;
     // A hostile back end: a key with a quote in it; plain results and folder
     // lists for computers that seal; a status reply of 10 000 jobs.
     enum class AgentHostile { None, QuotedKey, PlainResult, ManyJobs };
