@@ -626,7 +626,12 @@ export class Agent {
     if (task.error)
       return this.end(id, 'failed', task.error, task.why);
     this.seen.add(task.n);
-    const place = taskFolder(task.dir, this.home, this.start);
+    let place;
+    try {
+      place = taskFolder(task.dir, this.home, this.start);
+    } catch (e) {
+      place = { error: `Папка задачи не открылась (${e.code || e.message})` };
+    }
     if (place.error)
       return this.end(id, 'failed', place.error, 'папка не подошла');
     this.jobs.set(id, { folder: place.folder, task, runner: null, timer: null, state: null });
