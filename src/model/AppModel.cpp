@@ -245,6 +245,17 @@ QCoro::Task<> AppModel::refreshCloudAccount()
     co_await m_cloud->refreshAccount();
     if (self && m_cloud->lastError())
         platform::log(QStringLiteral("облако: ") + *m_cloud->lastError());
+    if (self)
+        co_await nameAccountFromSignature();
+}
+
+QCoro::Task<> AppModel::nameAccountFromSignature()
+{
+    if (!m_cloud->account() || !m_cloud->profileName().trimmed().isEmpty())
+        co_return;
+    const QString name = m_settings->myName().trimmed();
+    if (!name.isEmpty())
+        co_await m_cloud->setProfileName(name);
 }
 
 } // namespace dunmar

@@ -511,6 +511,8 @@ public:
     QCoro::Task<> ensureCloudAccount();
     // Refreshes the account state; a failure goes to the diagnostics log.
     QCoro::Task<> refreshCloudAccount();
+    // A signature set while the account had no name (the first run's) becomes its name.
+    QCoro::Task<> nameAccountFromSignature();
 
     // The nickname search (AppModelPeople.cpp): a nickname to prefill and the
     // dossier person to link, both may be empty.

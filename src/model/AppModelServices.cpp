@@ -88,6 +88,10 @@ QCoro::Task<> AppModel::startAccount()
         co_await m_cloud->refreshAccount();
     else
         co_await m_cloud->registerDevice();
+    QPointer<AppModel> self(this);
+    co_await nameAccountFromSignature();
+    if (!self)
+        co_return;
     // The chat key goes up with the account, not when the messenger opens;
     // nothing else waits for it.
     QCoro::connect(publishChatKey(), this, [] {});

@@ -49,6 +49,21 @@ void OnboardingFlow::setServices(QObject *services)
     Q_EMIT appChanged();
 }
 
+QString OnboardingFlow::name() const
+{
+    if (m_name)
+        return *m_name;
+    return m_preferences ? m_preferences->property("myName").toString() : QString();
+}
+
+void OnboardingFlow::setName(const QString &name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    Q_EMIT nameChanged();
+}
+
 QString OnboardingFlow::stepKey() const { return step().key; }
 QString OnboardingFlow::title() const { return uiText(step().title.toUtf8().constData()); }
 QString OnboardingFlow::text() const { return uiText(step().text.toUtf8().constData()); }
@@ -88,6 +103,12 @@ void OnboardingFlow::back()
 
 void OnboardingFlow::finish()
 {
+    // A name typed here is the user's signature; the account takes it once it exists.
+    if (m_preferences && m_name) {
+        const QString clean = m_name->trimmed();
+        if (!clean.isEmpty())
+            m_preferences->setProperty("myName", clean);
+    }
     if (m_preferences)
         m_preferences->setProperty("onboarded", true);
     // HOOK: the app model's start of the services once the user is onboarded;

@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 namespace dunmar {
 
 // One step of the first-run flow; its page is a QML file of Dunmar.Onboarding.
@@ -49,6 +51,9 @@ class OnboardingFlow : public QObject
     // (its close control and Escape), back to the settings it came from.
     Q_PROPERTY(bool canLeave READ canLeave NOTIFY appChanged)
     Q_PROPERTY(QString leaveTitle READ leaveTitle CONSTANT)
+    // The name others see on messages and tasks, offered on the first step;
+    // kept as typed, stored trimmed into the preferences' "myName" at the end.
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
 public:
     explicit OnboardingFlow(QObject *parent = nullptr);
 
@@ -59,6 +64,8 @@ public:
     QObject *services() const { return m_services; }
     void setServices(QObject *services);
 
+    QString name() const;
+    void setName(const QString &name);
     int index() const { return m_index; }
     int count() const { return int(onboardingSteps().size()); }
     QString stepKey() const;
@@ -97,6 +104,7 @@ Q_SIGNALS:
     void appChanged();
     void stepChanged();
     void finished();
+    void nameChanged();
 
 private:
     const OnboardingStep &step() const { return onboardingSteps().at(m_index); }
@@ -106,6 +114,7 @@ private:
     QPointer<QObject> m_services;
     int m_index = 0;
     bool m_servicesStarted = false;
+    std::optional<QString> m_name; // typed here; none: the preferences' own
 };
 
 } // namespace dunmar

@@ -123,6 +123,7 @@ Item {
             width: body.width
             height: item ? item.implicitHeight : 0
             source: flow.stepSource
+            onLoaded: if (item.flow !== undefined) item.flow = flow
         }
         Connections {
             target: step.item

@@ -2,6 +2,7 @@
 // loopback: the chat key goes up with the account, the push token and the
 // work hours reach the back end, and a chat invitation opens its room.
 #include "model/AppModel.h"
+#include "model/UserSettings.h"
 
 #include "backend/TestBackend.h"
 #include "cloud/CloudRecords.h"
@@ -9,6 +10,7 @@
 #include "cloud/DunmarCloud.h"
 #include "messenger/ChatKeyDirectory.h"
 #include "messenger/ChatRoomsSnapshot.h"
+#include "onboarding/OnboardingFlow.h"
 #include "platform/Clock.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/SettingsSuite.h"
@@ -197,7 +199,7 @@ TEST_F(AppModelAccount, ARoomOutsideATeamCountsAndTellsOfItsMessage)
 TEST_F(AppModelAccount, ATeamLinkAsksByTheTeamsNameAndItsOwners)
 {
     const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
-    backend.accounts[QStringLiteral("acc-owner")].profile.insert(QStringLiteral("name"), QString::fromUtf16(u"Ольга\u202Eвоз"));
+    backend.accounts[QStringLiteral("acc-owner")].profile.insert(QStringLiteral("name"), QString::fromUtf16(u"\u202Eשרה\u202C"));
     backend.teams.insert(QStringLiteral("K7M2P9Q4"),
                          QJsonObject{{"name", QString::fromUtf16(u"Бухгалтерия\u202Eexe.zip")}, {"owner", "acc-owner"}, {"seats", 0}});
     backend.teams.insert(QStringLiteral("NEW-TEAM_1"), QJsonObject{{"name", "Склад"}, {"owner", ""}, {"seats", 0}});
@@ -211,8 +213,8 @@ TEST_F(AppModelAccount, ATeamLinkAsksByTheTeamsNameAndItsOwners)
         QString message;
     } asking[] = {
         {"https://dunmar.app/j/K7M2P9Q4",
-         "Команда «" + fsi + QString::fromUtf16(u"Бухгалтерияexe.zip") + pdi + "». Приглашает " + fsi + "Ольгавоз" + pdi + ". " + rest},
-        {"dunmar://join?c=NEW-TEAM_1", "Команда «" + fsi + "Склад" + pdi + "». " + rest},
+         "Команда «" + QString::fromUtf16(u"Бухгалтерияexe.zip") + "». Приглашает " + fsi + QString::fromUtf16(u"שרה") + pdi + ". " + rest},
+        {"dunmar://join?c=NEW-TEAM_1", "Команда «Склад». " + rest},
     };
     for (const auto &c : asking) {
         const int peeks = backend.count(QStringLiteral("teamPeek"));
@@ -229,7 +231,7 @@ TEST_F(AppModelAccount, ATeamLinkAsksByTheTeamsNameAndItsOwners)
     ASSERT_TRUE(until([&] { return !model->prompt().isEmpty(); }));
     model->answerPrompt(true);
     ASSERT_TRUE(until([&] { return backend.count(QStringLiteral("joinTeam")) == 1 && model->notice().text.startsWith("Вы в"); }));
-    EXPECT_EQ(model->notice().text, "Вы в команде «" + fsi + QString::fromUtf16(u"Бухгалтерияexe.zip") + pdi + "»");
+    EXPECT_EQ(model->notice().text, "Вы в команде «" + QString::fromUtf16(u"Бухгалтерияexe.zip") + "»");
 
     // Unknown to the back end: its word, and no question.
     model->handleURL(QUrl("https://dunmar.app/j/GONE1234"));
@@ -255,4 +257,22 @@ TEST_F(AppModelAccount, ATeamLinkAsksByTheTeamsNameAndItsOwners)
     QCoreApplication::processEvents();
     EXPECT_EQ(backend.count(QStringLiteral("teamPeek")), peeks);
     EXPECT_EQ(backend.count(QStringLiteral("joinTeam")), 1);
+}
+
+// The first run offers a name: typed there, it is the user's signature at the
+// end and the account's name once the account exists, so others see it.
+TEST_F(AppModelAccount, TheFirstRunsNameBecomesTheAccountsName)
+{
+    standard.setValue("onboarded", false);
+    OnboardingFlow flow;
+    flow.setPreferences(model->settings());
+    flow.setServices(model.get());
+    EXPECT_TRUE(flow.name().isEmpty());
+    flow.setName(QStringLiteral("  Анна Петрова "));
+    flow.finish();
+    EXPECT_EQ(model->settings()->myName(), QStringLiteral("Анна Петрова"));
+    ASSERT_TRUE(until([&] {
+        return !account().isEmpty()
+            && backend.accounts[account()].profile.value(QLatin1String("name")).toString() == QStringLiteral("Анна Петрова");
+    }));
 }
