@@ -3,6 +3,7 @@
 #include "chat/ChatSearch.h"
 #include "cloud/DunmarCloud.h"
 #include "kit/DateFormat.h"
+#include "kit/ShownNames.h"
 #include "kit/UiText.h"
 #include "messenger/ChatOpening.h"
 #include "people/NameRules.h"
@@ -96,11 +97,13 @@ QString roomPreviewLine(const cloud::ChatRoom &room, const QString &me)
 
 QString roomTitleLine(const cloud::ChatRoom &room)
 {
+    // Names from others: cleaned of direction controls, isolated where they read right to left.
+    const QString title = isolatedName(room.title);
     if (room.kind == QLatin1String("team"))
-        return uiText("Общий · %1").arg(room.title);
+        return uiText("Общий · %1").arg(title);
     if (room.kind == QLatin1String("group"))
-        return room.title + QStringLiteral(" · ") + QString::number(room.members ? room.members->size() : 0);
-    return room.title;
+        return title + QStringLiteral(" · ") + QString::number(room.members ? room.members->size() : 0);
+    return title;
 }
 
 QString chatFilterKey(ChatFilter filter)

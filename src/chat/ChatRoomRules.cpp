@@ -1,6 +1,7 @@
 #include "chat/ChatRoomRules.h"
 
 #include "kit/DateFormat.h"
+#include "kit/ShownNames.h"
 #include "kit/UiText.h"
 
 #include <QHash>
@@ -132,29 +133,29 @@ QString senderName(const ChatRoom &room, const QMap<QString, QString> &names, co
         return uiText("Участник");
     }
     if (names.contains(account))
-        return names.value(account);
+        return isolatedName(names.value(account));
     if (room.kind == QLatin1String("direct"))
-        return room.title;
+        return isolatedName(room.title);
     return uiText("Участник");
 }
 
 QString roomTitle(const ChatRoom &room)
 {
-    return room.kind == QLatin1String("team") ? uiText("Общий") : room.title;
+    return room.kind == QLatin1String("team") ? uiText("Общий") : isolatedName(room.title);
 }
 
 QString roomSubtitle(const ChatRoom &room, const QMap<QString, QString> &names, const QString &me,
                      const std::optional<QDateTime> &awayUntil, const QDateTime &now)
 {
     if (room.kind == QLatin1String("team"))
-        return uiText("Вся команда «%1»").arg(room.title);
+        return uiText("Вся команда «%1»").arg(isolatedName(room.title));
     if (room.kind == QLatin1String("group")) {
         QStringList parts;
         for (const QString &m : room.members.value_or(QStringList())) {
             if (m == me)
                 parts.append(uiText("Вы"));
             else if (names.contains(m))
-                parts.append(names.value(m));
+                parts.append(isolatedName(names.value(m)));
             else
                 parts.append(uiText("участник"));
         }

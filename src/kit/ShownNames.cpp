@@ -1,5 +1,7 @@
 #include "kit/ShownNames.h"
 
+#include <QList>
+
 namespace dunmar {
 
 namespace {
@@ -34,11 +36,21 @@ QString cleanedName(const QString &name)
     return out.trimmed();
 }
 
+bool readsRightToLeft(const QString &clean)
+{
+    for (const uint c : clean.toUcs4()) {
+        const QChar::Direction d = QChar::direction(char32_t(c));
+        if (d == QChar::DirR || d == QChar::DirAL || d == QChar::DirAN)
+            return true;
+    }
+    return false;
+}
+
 QString isolatedName(const QString &name)
 {
     const QString clean = cleanedName(name);
-    if (clean.isEmpty())
-        return {};
+    if (clean.isEmpty() || !readsRightToLeft(clean))
+        return clean;
     return QString(QChar(firstStrongIsolate)) + clean + QChar(popIsolate);
 }
 
@@ -46,7 +58,7 @@ QString isolatedFileName(const QString &name)
 {
     const QString clean = cleanedName(name);
     const qsizetype dot = clean.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0 || dot == clean.size() - 1)
+    if (dot <= 0 || dot == clean.size() - 1 || !readsRightToLeft(clean))
         return isolatedName(clean);
     return QString(QChar(leftToRightIsolate)) + QChar(firstStrongIsolate) + clean.left(dot) + QChar(popIsolate)
            + clean.mid(dot) + QChar(popIsolate);

@@ -13,13 +13,18 @@ namespace dunmar {
 // become one space each, and the ends are trimmed.
 QString cleanedName(const QString &name);
 
-// The cleaned name between U+2068 and U+2069 (first strong isolate): its own
-// direction cannot reorder the text around it. Empty when nothing is left.
+// Whether a cleaned name holds right-to-left letters or Arabic digits: only
+// those can reorder the left-to-right text of the program around it.
+bool readsRightToLeft(const QString &clean);
+
+// The cleaned name, between U+2068 and U+2069 (first strong isolate) when it
+// reads right to left, so that it cannot reorder the text around it; else as
+// it is, which cannot either. Empty when nothing is left.
 QString isolatedName(const QString &name);
 
-// A file name cleaned and isolated with its extension (after the last dot)
-// kept at its right end: the stem in an isolate of its own, the whole
-// left to right.
+// A file name cleaned, its extension (after the last dot) kept at its right
+// end: a stem that reads right to left in an isolate of its own, the whole in
+// a left-to-right isolate.
 QString isolatedFileName(const QString &name);
 
 } // namespace dunmar

@@ -263,3 +263,23 @@ TEST(ChatListRules, ANamelessContactIsTheirNicknameElseSobesednik)
 
 } // namespace
 } // namespace dunmar
+
+// A peer's name with direction controls: the row's title holds none of them,
+// and one that reads right to left stands between isolates.
+TEST(ChatListRules, TitlesFromPeersCannotReorderTheRow)
+{
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    dunmar::cloud::ChatRoom direct;
+    direct.kind = QStringLiteral("direct");
+    direct.title = QString::fromUtf16(u"Борис\u202Eсироб");
+    EXPECT_EQ(dunmar::roomTitleLine(direct), QString::fromUtf16(u"Бориссироб"));
+    dunmar::cloud::ChatRoom team;
+    team.kind = QStringLiteral("team");
+    team.title = QString::fromUtf16(u"\u2067שיווק\u2069");
+    EXPECT_EQ(dunmar::roomTitleLine(team), QStringLiteral("Общий · ") + fsi + QString::fromUtf16(u"שיווק") + pdi);
+    dunmar::cloud::ChatRoom group;
+    group.kind = QStringLiteral("group");
+    group.title = QString::fromUtf16(u"مشروع\u202D");
+    group.members = QStringList{"a", "b"};
+    EXPECT_EQ(dunmar::roomTitleLine(group), fsi + QString::fromUtf16(u"مشروع") + pdi + QStringLiteral(" · 2"));
+}

@@ -236,3 +236,26 @@ TEST(ChatRoomRules, ReturnAndTheNewlineFallback)
     EXPECT_FALSE(isBareNewline("ab\n", "ab"));
 }
 
+
+// The header and the senders of others name them cleaned, isolated where they read right to left.
+TEST(ChatRoomRules, NamesFromPeersCannotReorderTheHeader)
+{
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    ChatRoom direct;
+    direct.kind = QStringLiteral("direct");
+    direct.title = QString::fromUtf16(u"Анна\u202Eанна");
+    EXPECT_EQ(roomTitle(direct), QString::fromUtf16(u"Аннаанна"));
+    ChatRoom team;
+    team.kind = QStringLiteral("team");
+    team.title = QString::fromUtf16(u"צוות\u202E");
+    EXPECT_EQ(roomSubtitle(team, {}, QStringLiteral("me"), std::nullopt, QDateTime()),
+              QStringLiteral("Вся команда «") + fsi + QString::fromUtf16(u"צוות") + pdi + QStringLiteral("»"));
+    ChatRoom group;
+    group.kind = QStringLiteral("group");
+    group.members = QStringList{"me", "acc-b"};
+    const QMap<QString, QString> names{{"acc-b", QString::fromUtf16(u"\u202Bرنا")}};
+    EXPECT_EQ(roomSubtitle(group, names, QStringLiteral("me"), std::nullopt, QDateTime()),
+              QStringLiteral("Вы, ") + fsi + QString::fromUtf16(u"رنا") + pdi);
+    EXPECT_EQ(senderName(group, names, QStringLiteral("me"), QStringLiteral("acc-b"), false, QString()),
+              fsi + QString::fromUtf16(u"رنا") + pdi);
+}

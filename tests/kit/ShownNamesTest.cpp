@@ -49,23 +49,32 @@ TEST(CleanedName, Table)
         EXPECT_EQ(cleanedName(u(name)), u(clean)) << u(name).toStdString();
 }
 
-TEST(IsolatedName, CleanedBetweenFirstStrongIsolateAndPop)
+// Only a name that reads right to left can reorder the text around it: it
+// goes between isolates; a left-to-right one, cleaned, stands as it is.
+TEST(IsolatedName, RightToLeftNamesBetweenFirstStrongIsolateAndPop)
 {
-    EXPECT_EQ(isolatedName(u(u"Бухгалтерия\u202Eexe.zip")), fsi + u(u"Бухгалтерияexe.zip") + pdi);
-    EXPECT_EQ(isolatedName(u(u"مرحبا")), fsi + u(u"مرحبا") + pdi);
-    EXPECT_EQ(isolatedName(u(u"\u202E \u2066")), QString());
+    const std::pair<const char16_t *, QString> cases[] = {
+        {u"Бухгалтерия\u202Eexe.zip", u(u"Бухгалтерияexe.zip")},
+        {u"Anna 2\u200F", u(u"Anna 2")},
+        {u"مرحبا", fsi + u(u"مرحبا") + pdi},
+        {u"שלום Анна", fsi + u(u"שלום Анна") + pdi},
+        {u"Борис \u0663", fsi + u(u"Борис \u0663") + pdi}, // an Arabic-Indic digit
+        {u"\u202E \u2066", QString()},
+    };
+    for (const auto &[name, shown] : cases)
+        EXPECT_EQ(isolatedName(u(name)), shown) << u(name).toStdString();
 }
 
 TEST(IsolatedFileName, ExtensionStaysAtTheEnd)
 {
     const std::pair<const char16_t *, QString> cases[] = {
-        {u"отчёт.pdf", lri + fsi + u(u"отчёт") + pdi + u(u".pdf") + pdi},
-        {u"photo\u202Egpj.exe", lri + fsi + u(u"photogpj") + pdi + u(u".exe") + pdi},
+        {u"отчёт.pdf", u(u"отчёт.pdf")},
+        {u"photo\u202Egpj.exe", u(u"photogpj.exe")},
         {u"ملف.txt", lri + fsi + u(u"ملف") + pdi + u(u".txt") + pdi},
-        {u"archive.tar.gz", lri + fsi + u(u"archive.tar") + pdi + u(u".gz") + pdi},
-        {u".bashrc", fsi + u(u".bashrc") + pdi},
-        {u"README", fsi + u(u"README") + pdi},
-        {u"name.", fsi + u(u"name.") + pdi},
+        {u"ملف.tar.gz", lri + fsi + u(u"ملف.tar") + pdi + u(u".gz") + pdi},
+        {u"doc\u202Bملف\u202C.exe", lri + fsi + u(u"docملف") + pdi + u(u".exe") + pdi},
+        {u".مرحبا", fsi + u(u".مرحبا") + pdi},
+        {u"README", u(u"README")},
         {u"\u202E", QString()},
     };
     for (const auto &[name, shown] : cases)
@@ -83,6 +92,8 @@ TEST(ShownNamesRandom, HostileNamesComeOutIsolatedAndWhole)
                                  0x2068, 0x2069, 0x200E, 0x200F, 0x061C, 0x2029, u'\n'};
     for (int round = 0; round < 2000; ++round) {
         QString name = mutator.chance(50) ? mutator.randomString(30) : mutator.hostileString();
+        if (mutator.chance(40))
+            name.insert(mutator.below(int(name.size()) + 1), QString::fromUtf16(mutator.chance(50) ? u"مرحبا" : u"שלום.טקסט"));
         for (int i = mutator.below(4); i > 0; --i)
             name.insert(mutator.below(int(name.size()) + 1), QChar(controls[mutator.below(int(std::size(controls)))]));
         const QString clean = cleanedName(name);
@@ -102,13 +113,14 @@ TEST(ShownNamesRandom, HostileNamesComeOutIsolatedAndWhole)
             continue;
         }
         reach.count(true);
-        ASSERT_EQ(shown, fsi + clean + pdi);
+        const bool rtl = readsRightToLeft(clean);
+        ASSERT_EQ(shown, rtl ? fsi + clean + pdi : clean);
         const QString file = isolatedFileName(name);
-        ASSERT_EQ(file.back(), pdi.front());
-        ASSERT_FALSE(holdsDirectionControl(QString(file).remove(0, 2).chopped(1).remove(pdi.front())));
         const qsizetype dot = clean.lastIndexOf(u'.');
-        if (dot > 0 && dot < clean.size() - 1) {
-            ASSERT_TRUE(file.chopped(1).endsWith(clean.mid(dot)));
+        if (rtl && dot > 0 && dot < clean.size() - 1) {
+            ASSERT_EQ(file, lri + fsi + clean.left(dot) + pdi + clean.mid(dot) + pdi);
+        } else {
+            ASSERT_EQ(file, shown);
         }
     }
     EXPECT_TRUE(reach.atLeast(70)) << reach.reached << " of " << reach.tried;
