@@ -1,6 +1,7 @@
 #include "chatmedia/ChatAttachModel.h"
 
 #include "kit/Formatters.h"
+#include "kit/ShownNames.h"
 #include "kit/UiText.h"
 
 #include <QFile>
@@ -75,21 +76,28 @@ QSizeF photoBubbleSize(const std::optional<QSize> &picture)
 QString attachmentShownName(const QString &name)
 {
     QString shown;
-    shown.reserve(std::min<qsizetype>(name.size(), 200));
+    shown.reserve(std::min<qsizetype>(name.size(), 4096));
     for (const QChar c : name) {
-        if (shown.size() >= 200)
-            break;
         const auto category = c.category();
         if (category == QChar::Other_Control || category == QChar::Other_Format || c == QChar::LineSeparator
             || c == QChar::ParagraphSeparator)
             continue;
         shown.append(c);
     }
-    // A lone surrogate left at the cut goes too.
-    if (!shown.isEmpty() && shown.back().isHighSurrogate())
-        shown.chop(1);
     shown = shown.trimmed();
-    return shown.isEmpty() ? uiText("Файл") : shown;
+    if (shown.isEmpty())
+        return uiText("Файл");
+    // Cut to 200 characters, the real extension (a short one after the last
+    // dot) kept at the end; never half of a pair behind.
+    if (shown.size() > 200) {
+        const qsizetype dot = shown.lastIndexOf(QLatin1Char('.'));
+        const QString extension = dot > 0 && shown.size() - dot <= 16 ? shown.mid(dot) : QString();
+        qsizetype head = 200 - extension.size() - (extension.isEmpty() ? 0 : 1);
+        if (head > 0 && shown.at(head).isLowSurrogate() && shown.at(head - 1).isHighSurrogate())
+            --head;
+        shown = shown.left(head).trimmed() + (extension.isEmpty() ? QString() : QChar(0x2026) + extension);
+    }
+    return isolatedFileName(shown);
 }
 
 QString attachmentFileText(const cloud::Attach &attach)

@@ -58,6 +58,14 @@ TEST(ChatAttachRules, FileRowNamesTheFileAndItsSize)
     // A cut never leaves half of a pair behind.
     const QString emoji = QString(199, u'a') + QString::fromUtf8("😀");
     EXPECT_EQ(attachmentShownName(emoji), QString(199, u'a'));
+    // A long name keeps its real extension at the end.
+    EXPECT_EQ(attachmentShownName(QString(300, u'ж') + QStringLiteral(".exe")),
+              QString(195, u'ж') + QChar(0x2026) + QStringLiteral(".exe"));
+    EXPECT_EQ(attachmentShownName(QString(300, u'ж') + QStringLiteral(".exe\u202E") + QString(20, u'z')),
+              QString(200, u'ж'));
+    // A stem that reads right to left is isolated apart from the extension, which stays at the right.
+    EXPECT_EQ(attachmentShownName(QString::fromUtf16(u"\u202Eملف.txt")),
+              QString::fromUtf16(u"\u2066\u2068ملف\u2069.txt\u2069"));
 }
 
 TEST(ChatAttachRules, ProgramsAreToldByTheirTypeAndWhatItInherits)
