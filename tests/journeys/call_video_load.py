@@ -4,9 +4,9 @@ cores. Анна clicks "Видеозвонок" on Борис's row, he clicks "
 (espeak-ng) into one side's microphone is timed to its first sound on the other side's
 speaker, both ways: twice without load, the longer taken as the call's own delay. Then
 two busy loops a core fill both cores for 90 s of the call (by its clock on her screen),
-the phrase timed meanwhile. Once the load has ended, from the second phrase on, each way
-comes within 0.4 s of its delay without load: the sound was never held back seconds to
-keep in step with late video. She hangs up; each history holds the video call."""
+the phrase timed meanwhile. Under the load, and once it has ended from the second phrase
+on, each way comes within 0.4 s of its delay without load: the sound is never held back
+to keep in step with late video. She hangs up; each history holds the video call."""
 
 import os
 import re
@@ -147,15 +147,18 @@ def journey(a):
             p.wait(10)
         loaders.clear()
 
-        # After the load: from the second probe on, within BOUND of the unloaded delay.
+        # Under the load, and after it from the second phrase on: within the bound of the
+        # unloaded delay (scaled as every time limit of a journey on a loaded machine).
         after = [both_ways(anna, boris, spoken, "after the load") for _ in range(PROBES_AFTER)]
         print("delays without load %.2f / %.2f s; under load %r; after %r" % (base_her, base_his, loaded, after),
               flush=True)
-        for her, his in after[1:]:
-            dj.check(her is not None and her <= base_her + BOUND,
-                     "after the load her phrase came after %s s on his speaker (without load %.2f s)" % (her, base_her))
-            dj.check(his is not None and his <= base_his + BOUND,
-                     "after the load his phrase came after %s s on her speaker (without load %.2f s)" % (his, base_his))
+        limit = dj.deadline(BOUND)
+        for when, pairs in (("under the load", loaded), ("after the load", after[1:])):
+            for her, his in pairs:
+                dj.check(her is not None and her <= base_her + limit, "%s her phrase came after %s s on his speaker "
+                         "(without load %.2f s)" % (when, her, base_her))
+                dj.check(his is not None and his <= base_his + limit, "%s his phrase came after %s s on her speaker "
+                         "(without load %.2f s)" % (when, his, base_his))
 
         a.find("Завершить", role="push button", timeout=10, via="atspi").at_rest().click()
         for s, peer in ((a, "Борис"), (b, "Анна")):
