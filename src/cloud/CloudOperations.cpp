@@ -169,9 +169,19 @@ QCoro::Task<QList<DunmarCloud::Member>> DunmarCloud::teamMembers()
 
 QCoro::Task<std::optional<DunmarCloud::Offer>> DunmarCloud::peekTeam(QString code)
 {
+    co_return co_await peek("teamPeek", std::move(code));
+}
+
+QCoro::Task<std::optional<DunmarCloud::Offer>> DunmarCloud::peekBoard(QString code)
+{
+    co_return co_await peek("boardPeek", std::move(code));
+}
+
+QCoro::Task<std::optional<DunmarCloud::Offer>> DunmarCloud::peek(const char *operation, QString code)
+{
     if (!m_account)
         co_return std::nullopt;
-    const auto body = op("teamPeek", {{QStringLiteral("code"), code}});
+    const auto body = op(operation, {{QStringLiteral("code"), code}});
     const auto reply = co_await request(body);
     if (!reply)
         co_return std::nullopt;

@@ -188,6 +188,8 @@ public:
     };
     // The team of an invitation code; none without an account, an answer or a name.
     QCoro::Task<std::optional<Offer>> peekTeam(QString code);
+    // The shared board of a code, as peekTeam.
+    QCoro::Task<std::optional<Offer>> peekBoard(QString code);
     // No text on success, otherwise the failure text.
     QCoro::Task<std::optional<QString>> joinTeam(QString code);
     QCoro::Task<> setProfileName(QString name);
@@ -289,6 +291,8 @@ Q_SIGNALS:
 private:
     struct Outcome;
     QCoro::Task<Outcome> send(QNetworkRequest request, QByteArray body);
+    // An offer's name and who offers it, asked by `operation` for the code.
+    QCoro::Task<std::optional<Offer>> peek(const char *operation, QString code);
     bool recoverKey();
     // The device key is read from the keychain on first need (a request, the
     // public key), never at construction: a fresh desktop's keyring asks for

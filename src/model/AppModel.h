@@ -198,6 +198,10 @@ public:
     // Asks the back end which team the code leads to, then asks the user to join
     // it by its name and its owner's; a notice when it cannot be named.
     QCoro::Task<> askToJoinTeam(QString code);
+    // The same for a shared board (its name and its owner's) and a shared
+    // task (its title and its sender).
+    QCoro::Task<> askToJoinBoard(QString code);
+    QCoro::Task<> askToTakeTask(QString code);
     // Accepts a chat invitation and opens its room, or says why not.
     QCoro::Task<> acceptChatInvite(QString code);
     // The invitation link of the user's team ("https://dunmar.app/j/<code>"), none without one.
@@ -652,6 +656,10 @@ private:
     // first key publishes too.
     QCoro::Task<> publishChatKey();
     bool m_chatKeyWatch = false;
+    // The room list's fetch for the unread count: one at a time, and one more
+    // when asked again meanwhile.
+    bool m_chatRoomsFetching = false;
+    bool m_chatRoomsAgain = false;
     // Forwards every property change of an owned object to changed().
     void forwardChanges(QObject *owned);
     // Rebuilds the widget snapshot 1 s after the last change of the object.

@@ -150,26 +150,11 @@ void AppModel::handleURL(const QUrl &url)
         setScreen(AppScreen::of(AppScreen::Kind::App));
         return openNickFind(*nick);
     }
-    if (const auto code = DunmarCloud::parseBoardLink(url)) {
-        QPointer<AppModel> self(this);
-        askConfirmation(uiText("Вступить в общий проект?"),
-                        uiText("Участники проекта увидят ваше имя и карточки, которые вы добавите."),
-                        uiText("Вступить"), [self, code = *code] {
-                            if (self)
-                                QCoro::connect(self->m_boards->joinBoard(code), self.data(), [] {});
-                        });
-        return;
-    }
-    if (const auto code = DunmarCloud::parseTaskLink(url)) {
-        QPointer<AppModel> self(this);
-        askConfirmation(uiText("Добавить поручение?"),
-                        uiText("Поручение из ссылки появится в ваших задачах, а отправитель увидит, что вы его приняли."),
-                        uiText("Добавить"), [self, code = *code] {
-                            if (self)
-                                QCoro::connect(self->m_incoming->openShared(code), self.data(), [] {});
-                        });
-        return;
-    }
+    // A board or a task is named by the back end before the question.
+    if (const auto code = DunmarCloud::parseBoardLink(url))
+        return QCoro::connect(askToJoinBoard(*code), this, [] {});
+    if (const auto code = DunmarCloud::parseTaskLink(url))
+        return QCoro::connect(askToTakeTask(*code), this, [] {});
     const bool web = (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))
                      && DunmarCloud::webHosts().contains(url.host());
     const bool teamLink = web && url.path().section(QLatin1Char('/'), 1, 1) == QLatin1String("j");

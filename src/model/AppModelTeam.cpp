@@ -4,6 +4,7 @@
 #include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "model/UserSettings.h"
+#include "projects/BoardSync.h"
 #include "team/DelegationFlow.h"
 #include "team/IncomingTasks.h"
 #include "team/TeamMembers.h"
@@ -94,6 +95,59 @@ QCoro::Task<> AppModel::askToJoinTeam(QString code)
     askConfirmation(uiText("Вступить в команду?"), message, uiText("Вступить"), [self, code] {
         if (self)
             QCoro::connect(self->joinTeam(code), self.data(), [] {});
+    });
+}
+
+QCoro::Task<> AppModel::askToJoinBoard(QString code)
+{
+    QPointer<AppModel> self(this);
+    QPointer<DunmarCloud> cloud = m_cloud;
+    if (!cloud->account()) {
+        m_nav->showNotice(QStringLiteral("exclamationmark.triangle"), uiText("Облако не подключено"));
+        co_return;
+    }
+    const auto offer = co_await cloud->peekBoard(code);
+    if (!self || !cloud)
+        co_return;
+    if (!offer) {
+        const QString error = cloud->lastErrorText();
+        m_nav->showNotice(QStringLiteral("exclamationmark.triangle"),
+                          error.isEmpty() ? uiText("Проект не найден — возможно, его закрыли") : error);
+        co_return;
+    }
+    const QString name = isolatedName(offer->name);
+    const QString from = isolatedName(offer->from);
+    QString message = name.isEmpty() ? uiText("Проект без названия.") : uiText("Проект «%1».").arg(name);
+    if (!from.isEmpty())
+        message += QLatin1Char(' ') + uiText("Приглашает %1.").arg(from);
+    message += QLatin1Char(' ') + uiText("Участники проекта увидят ваше имя и карточки, которые вы добавите.");
+    askConfirmation(uiText("Вступить в общий проект?"), message, uiText("Вступить"), [self, code] {
+        if (self)
+            QCoro::connect(self->m_boards->joinBoard(code), self.data(), [] {});
+    });
+}
+
+QCoro::Task<> AppModel::askToTakeTask(QString code)
+{
+    QPointer<AppModel> self(this);
+    QPointer<DunmarCloud> cloud = m_cloud;
+    const auto shared = co_await cloud->sharedTask(code);
+    if (!self || !cloud)
+        co_return;
+    if (!shared) {
+        m_nav->showNotice(QStringLiteral("exclamationmark.triangle"),
+                          uiText("Поручение не открылось — нет связи или ссылка устарела"));
+        co_return;
+    }
+    const QString title = isolatedName(shared->title.left(200));
+    const QString from = isolatedName(shared->from.left(200));
+    QString message = title.isEmpty() ? QString() : uiText("«%1».").arg(title) + QLatin1Char(' ');
+    if (!from.isEmpty())
+        message += uiText("Отправитель: %1.").arg(from) + QLatin1Char(' ');
+    message += uiText("Поручение из ссылки появится в ваших задачах, а отправитель увидит, что вы его приняли.");
+    askConfirmation(uiText("Добавить поручение?"), message, uiText("Добавить"), [self, code] {
+        if (self)
+            QCoro::connect(self->m_incoming->openShared(code), self.data(), [] {});
     });
 }
 

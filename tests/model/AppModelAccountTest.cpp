@@ -191,6 +191,15 @@ TEST_F(AppModelAccount, ARoomOutsideATeamCountsAndTellsOfItsMessage)
     model->refreshTeamChat();
     ASSERT_TRUE(until([&] { return model->chatUnread() == 1; }));
     EXPECT_EQ(model->notice().text, QStringLiteral("Новое сообщение"));
+
+    // A burst of asks (a frame each) fetches once, then once more, not once each.
+    const int before = backend.count(QStringLiteral("chatRooms"));
+    for (int i = 0; i < 5; ++i)
+        model->refreshTeamChat();
+    ASSERT_TRUE(until([&] { return backend.count(QStringLiteral("chatRooms")) == before + 2; }));
+    clock->advance(5000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(backend.count(QStringLiteral("chatRooms")), before + 2);
 }
 
 // A team link asks the back end which team it leads to before asking: the
@@ -275,4 +284,51 @@ TEST_F(AppModelAccount, TheFirstRunsNameBecomesTheAccountsName)
         return !account().isEmpty()
             && backend.accounts[account()].profile.value(QLatin1String("name")).toString() == QStringLiteral("Анна Петрова");
     }));
+}
+
+// A board link and a task link ask the back end first: the board's question
+// names the project and its owner, the task's its title and its sender;
+// nothing is joined or taken before the answer.
+TEST_F(AppModelAccount, BoardAndTaskLinksAskByWhatTheyLeadTo)
+{
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    backend.accounts[QStringLiteral("acc-owner")].profile.insert(QStringLiteral("name"), QString::fromUtf16(u"Вера\u202E"));
+    backend.boards.insert(QStringLiteral("ABCDEF234567"),
+                          QJsonObject{{"owner", "acc-owner"}, {"members", QJsonArray{"acc-owner"}}, {"version", 1},
+                                      {"board", QJsonObject{{"name", QString::fromUtf16(u"\u2067ميزانية\u2069")}}}});
+    backend.sharedTasks.insert(QStringLiteral("QRST2345UVWX"),
+                               QJsonObject{{"title", QString::fromUtf16(u"Сверить\u202Eсчёт")}, {"from", "Вера"},
+                                           {"owner", "acc-owner"}, {"state", "sent"}});
+    model->startServices();
+    ASSERT_TRUE(until([&] { return !account().isEmpty(); }));
+
+    const struct {
+        const char *link, *op, *title;
+        QString message;
+    } cases[] = {
+        {"https://dunmar.app/p/ABCDEF234567", "boardPeek", "Вступить в общий проект?",
+         "Проект «" + fsi + QString::fromUtf16(u"ميزانية") + pdi
+             + "». Приглашает Вера. Участники проекта увидят ваше имя и карточки, которые вы добавите."},
+        {"dunmar://task?t=qrst2345uvwx", "task", "Добавить поручение?",
+         QString::fromUtf16(u"«Сверитьсчёт». Отправитель: Вера. ")
+             + "Поручение из ссылки появится в ваших задачах, а отправитель увидит, что вы его приняли."},
+    };
+    for (const auto &c : cases) {
+        const int asked = backend.count(QString::fromLatin1(c.op));
+        model->handleURL(QUrl(c.link));
+        ASSERT_TRUE(until([&] { return !model->prompt().isEmpty(); })) << c.link;
+        EXPECT_EQ(backend.count(QString::fromLatin1(c.op)), asked + 1) << c.link;
+        EXPECT_EQ(model->prompt().value("title").toString(), QString::fromUtf8(c.title)) << c.link;
+        EXPECT_EQ(model->prompt().value("message").toString(), c.message) << c.link;
+        model->answerPrompt(false);
+    }
+    EXPECT_EQ(backend.count(QStringLiteral("boardJoin")), 0);
+    EXPECT_EQ(backend.count(QStringLiteral("taskState")), 0);
+
+    // Unknown codes: the back end's word or the failure, and no question.
+    model->handleURL(QUrl("https://dunmar.app/p/ZZZZ2345ZZZZ"));
+    ASSERT_TRUE(until([&] { return model->notice().text == "Проект не найден"; }));
+    model->handleURL(QUrl("https://dunmar.app/t/ZZZZ2345ZZZZ"));
+    ASSERT_TRUE(until([&] { return model->notice().text.startsWith("Поручение не открылось"); }));
+    EXPECT_TRUE(model->prompt().isEmpty());
 }

@@ -255,55 +255,28 @@ TEST_F(RoutesTest, TeamLinksWithoutTheCloudSaySoAndAskNothing)
     }
 }
 
-// An assignment link asks first; its code goes through the prompt's action,
-// never the log.
-TEST_F(RoutesTest, TaskLinksAskFirst)
+// An assignment or a board link is named by the back end before it asks
+// (walked against it in the account tests): without the cloud it says so and
+// asks nothing, stores nothing, and its code never reaches the log.
+TEST_F(RoutesTest, TaskAndBoardLinksWithoutTheCloudSaySoAndAskNothing)
 {
-    const struct { const char *link, *title, *confirm; } cases[] = {
-        {"dunmar://task?t=ABCDEF234567", "Добавить поручение?", "Добавить"},
-        {"https://dunmar.app/t/ABCDEF234567", "Добавить поручение?", "Добавить"},
+    const struct { const char *link, *notice; } cases[] = {
+        {"dunmar://task?t=ABCDEF234567", "Поручение не открылось — нет связи или ссылка устарела"},
+        {"https://dunmar.app/t/ABCDEF234567", "Поручение не открылось — нет связи или ссылка устарела"},
+        {"dunmar://board?c=abcdef234567", "Облако не подключено"},
+        {"https://dunmar.app/p/ABCDEF234567", "Облако не подключено"},
     };
     for (const auto &c : cases) {
         SetUp();
         const LogLines log;
         const AppScreen screen = m->screen();
         m->handleURL(QUrl(c.link));
-        EXPECT_EQ(m->prompt().value("title").toString(), QString::fromUtf8(c.title)) << c.link;
-        EXPECT_EQ(m->prompt().value("confirm").toString(), QString::fromUtf8(c.confirm)) << c.link;
+        EXPECT_TRUE(test::waitFor([&] { return m->notice().text == QString::fromUtf8(c.notice); })) << c.link;
+        EXPECT_TRUE(m->prompt().isEmpty()) << c.link;
         EXPECT_EQ(m->screen(), screen) << c.link;
-        m->answerPrompt(false);
-        EXPECT_TRUE(m->prompt().isEmpty());
-        EXPECT_EQ(m->screen(), screen) << c.link;
+        EXPECT_TRUE(m->projects()->projects().isEmpty()) << c.link;
         for (const QString &line : log.lines)
-            EXPECT_FALSE(line.contains("ABCDEF234567") || line.contains("XYZ") || line.contains("whatever")) << c.link;
-    }
-}
-
-TEST_F(RoutesTest, ABoardLinkAsksBeforeJoining)
-{
-    for (const char *link : {"dunmar://board?c=abcdef234567", "https://dunmar.app/p/ABCDEF234567"}) {
-        SetUp();
-        const LogLines log;
-        QSignalSpy prompts(m.get(), &AppModel::promptChanged);
-        m->handleURL(QUrl(link));
-        ASSERT_EQ(prompts.count(), 1) << link;
-        EXPECT_EQ(m->prompt().value("title").toString(), "Вступить в общий проект?");
-        EXPECT_EQ(m->prompt().value("message").toString(),
-                  "Участники проекта увидят ваше имя и карточки, которые вы добавите.");
-        EXPECT_EQ(m->prompt().value("confirm").toString(), "Вступить");
-        EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::Settings));
-        m->answerPrompt(false);
-        EXPECT_TRUE(m->prompt().isEmpty());
-        EXPECT_TRUE(m->notice().text.isEmpty());
-
-        // Confirmed without a back end: the join fails with its notice, nothing is stored.
-        m->handleURL(QUrl(link));
-        m->answerPrompt(true);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(m->notice().text, "Нет связи с облаком") << link;
-        EXPECT_TRUE(m->projects()->projects().isEmpty());
-        for (const QString &line : log.lines)
-            EXPECT_FALSE(line.contains("ABCDEF234567")) << link;
+            EXPECT_FALSE(line.contains("ABCDEF234567")) << c.link;
     }
 }
 

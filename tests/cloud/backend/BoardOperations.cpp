@@ -153,6 +153,17 @@ void installBoardOperations(TestBackend &backend)
                                            {"board", mergeBoards({}, board.toObject())}});
         return BackendReply::ok(reply(code, c.account));
     });
+    // What a board's link leads to, asked before joining: its name and its owner's.
+    backend.handle(u"boardPeek"_s, A::Account, [b](const BackendCall &c) {
+        const QString code = c.body.value("code"_L1).toString();
+        if (!b->boards.contains(code))
+            return BackendReply::error(404, u"not_found"_s, u"Проект не найден"_s);
+        const QJsonObject &s = b->boards[code];
+        QJsonObject out{{"name", s.value("board"_L1).toObject().value("name"_L1)}};
+        if (const TestBackend::Account *owner = b->accountOf(s.value("owner"_L1).toString()))
+            out.insert("from"_L1, owner->profile.value("name"_L1));
+        return BackendReply::ok(out);
+    });
     backend.handle(u"boardJoin"_s, A::Account, [b, reply](const BackendCall &c) {
         const QString code = c.body.value("code"_L1).toString();
         if (!b->boards.contains(code))
