@@ -15,6 +15,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <utility>
 
 namespace dunmar {
 
@@ -89,14 +90,25 @@ void AppModel::refreshTeamChat()
 {
     if (!m_cloud->isConfigured() || !m_cloud->account())
         return;
+    // A burst of frames asks once more after the fetch under way, not once each.
+    if (m_chatRoomsFetching) {
+        m_chatRoomsAgain = true;
+        return;
+    }
+    m_chatRoomsFetching = true;
     // The list becomes the shared snapshot, as the chat list's own loads do:
     // its change counts, and later seen marks count against it.
     [](QPointer<AppModel> self) -> QCoro::Task<> {
         auto list = co_await self->m_cloud->chatRooms();
-        if (!self || !list)
+        if (!self)
             co_return;
-        list->rooms = sortedRooms(std::move(list->rooms));
-        ChatRoomsSnapshot::shared()->set(std::move(*list));
+        self->m_chatRoomsFetching = false;
+        if (list) {
+            list->rooms = sortedRooms(std::move(list->rooms));
+            ChatRoomsSnapshot::shared()->set(std::move(*list));
+        }
+        if (std::exchange(self->m_chatRoomsAgain, false))
+            self->refreshTeamChat();
     }(this);
 }
 
