@@ -1,10 +1,11 @@
 """The team of a board without a back end: the board's "Команда" button opens the members
 sheet (the invitation and the true note on where shared boards live), "Пригласить людей"
 fails with its notice and leaves the board local, Escape closes the sheet. A board link
-handed over by a second start asks "Вступить в общий проект?"; "Отмена" changes nothing,
-"Вступить" fails without a back end and stores nothing."""
+handed over by a second start is named by the back end before it asks: without one it says
+"Облако не подключено", asks nothing and stores nothing."""
 
 import json
+import time
 
 import dunmar_journey as dj
 
@@ -47,17 +48,13 @@ def journey(s):
     s.key("Escape")
     dj.wait_until("the sheet closed again", lambda: not s.find_all(name="Команда проекта"), 15)
 
-    # A board link asks first.
-    code, output = s.run("https://dunmar.app/p/ABCDEFGHJKLM")
-    dj.check(code == 0, "the second start ended with %d:\n%s" % (code, output))
-    s.find("Вступить в общий проект?", timeout=15)
-    s.screenshot("board-prompt")
-    s.find("Отмена", role="push button", timeout=15).click()
-    dj.wait_until("the prompt gone", lambda: not s.find_all(name="Вступить в общий проект?"), 15)
-    s.run("dunmar://board?c=ABCDEFGHJKLM")
-    s.find("Вступить в общий проект?", timeout=15)
-    s.key("Return")  # the confirm button has the focus
-    dj.check(s.notice("Нет связи с облаком", timeout=15), "no notice of the failed exchange")
+    # A board link asks the back end first: without one, it says so and asks nothing.
+    for link in ("https://dunmar.app/p/ABCDEFGHJKLM", "dunmar://board?c=ABCDEFGHJKLM"):
+        since = time.monotonic()
+        code, output = s.run(link)
+        dj.check(code == 0, "the second start ended with %d:\n%s" % (code, output))
+        dj.check(s.notice("Облако не подключено", timeout=15, since=since), "no notice that there is no cloud")
+        dj.check(not s.find_all(name="Вступить в общий проект?"), "the board was asked about without a back end")
     dj.check(len(boards(s)) == 1, "a board was stored: %r" % boards(s))
     dj.check(not any("ABCDEFGHJKLM" in line for line in s.diag_lines()), "the code reached the log")
     dj.check(s.stop() == 0, "the program did not quit cleanly")
