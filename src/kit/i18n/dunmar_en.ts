@@ -6133,5 +6133,41 @@ Open questions:</translation>
         <source>Сообщение удалено</source>
         <translation>Message deleted</translation>
     </message>
+    <message>
+        <source>Показать полностью</source>
+        <translation>Show in full</translation>
+    </message>
+    <message>
+        <source>Команда без названия.</source>
+        <translation>A team without a name.</translation>
+    </message>
+    <message>
+        <source>Команда «%1».</source>
+        <translation>The team “%1”.</translation>
+    </message>
+    <message>
+        <source>Приглашает %1.</source>
+        <translation>Invited by %1.</translation>
+    </message>
+    <message>
+        <source>Приглашение в команду не открылось</source>
+        <translation>The team invitation did not open</translation>
+    </message>
+    <message>
+        <source>Проект без названия.</source>
+        <translation>A project without a name.</translation>
+    </message>
+    <message>
+        <source>Проект «%1».</source>
+        <translation>The project “%1”.</translation>
+    </message>
+    <message>
+        <source>«%1».</source>
+        <translation>“%1”.</translation>
+    </message>
+    <message>
+        <source>Отправитель: %1.</source>
+        <translation>Sender: %1.</translation>
+    </message>
 </context>
 </TS>
