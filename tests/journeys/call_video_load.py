@@ -4,9 +4,10 @@ cores. Анна clicks "Видеозвонок" on Борис's row, he clicks "
 (espeak-ng) into one side's microphone is timed to its first sound on the other side's
 speaker, both ways: twice without load, the longer taken as the call's own delay. Then
 two busy loops a core fill both cores for 90 s of the call (by its clock on her screen),
-the phrase timed meanwhile. Under the load, and once it has ended from the second phrase
-on, each way comes within 0.4 s of its delay without load: the sound is never held back
-to keep in step with late video. She hangs up; each history holds the video call."""
+the phrase timed meanwhile: each way within 0.8 s of its delay without load, never
+seconds behind. Once the load has ended, from the second phrase on, each way comes within
+0.4 s of it: the sound is not held back to keep in step with late video, and a backlog
+does not linger. She hangs up; each history holds the video call."""
 
 import os
 import re
@@ -147,13 +148,14 @@ def journey(a):
             p.wait(10)
         loaders.clear()
 
-        # Under the load, and after it from the second phrase on: within the bound of the
-        # unloaded delay (scaled as every time limit of a journey on a loaded machine).
+        # After the load from the second phrase on within the bound of the unloaded delay;
+        # under it within twice the bound, for what the starved capture and playout add
+        # beside the jitter buffer (both scaled as every time limit of a journey).
         after = [both_ways(anna, boris, spoken, "after the load") for _ in range(PROBES_AFTER)]
         print("delays without load %.2f / %.2f s; under load %r; after %r" % (base_her, base_his, loaded, after),
               flush=True)
-        limit = dj.deadline(BOUND)
-        for when, pairs in (("under the load", loaded), ("after the load", after[1:])):
+        for when, pairs, limit in (("under the load", loaded, dj.deadline(2 * BOUND)),
+                                   ("after the load", after[1:], dj.deadline(BOUND))):
             for her, his in pairs:
                 dj.check(her is not None and her <= base_her + limit, "%s her phrase came after %s s on his speaker "
                          "(without load %.2f s)" % (when, her, base_her))
