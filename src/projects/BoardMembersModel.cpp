@@ -1,5 +1,6 @@
 #include "projects/BoardMembersModel.h"
 
+#include "kit/ShownNames.h"
 #include "kit/UiText.h"
 #include "platform/JsonCoding.h"
 #include "platform/Timer.h"
@@ -94,7 +95,7 @@ QList<Project::Member> BoardMembersModel::memberList() const
 QString BoardMembersModel::boardName() const
 {
     const Project *p = board();
-    return p ? p->name : QString();
+    return p ? isolatedName(p->name) : QString();
 }
 
 bool BoardMembersModel::shared() const
@@ -154,8 +155,8 @@ QVariantList BoardMembersModel::members() const
     QVariantList out;
     for (const Project::Member &m : memberList()) {
         out << QVariantMap{{u"id"_s, m.id},
-                           {u"name"_s, m.me ? m.name + uiText(" (вы)") : m.name},
-                           {u"initial"_s, m.name.left(1).toUpper()},
+                           {u"name"_s, m.me ? isolatedName(m.name) + uiText(" (вы)") : isolatedName(m.name)},
+                           {u"initial"_s, cleanedName(m.name).left(1).toUpper()},
                            {u"owner"_s, m.owner},
                            {u"removable"_s, owner && !m.me}};
     }

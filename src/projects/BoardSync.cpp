@@ -1,6 +1,7 @@
 #include "projects/BoardSync.h"
 
 #include "kit/Navigation.h"
+#include "kit/ShownNames.h"
 #include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "platform/Clock.h"
@@ -265,7 +266,7 @@ QCoro::Task<> BoardSync::joinBoard(QString code)
     m_nav->setTab(AppTab::Value::Tasks);
     m_nav->setShowProjects(true);
     const Project *p = m_store->find(*id);
-    m_nav->showNotice(u"rectangle.3.group"_s, uiText("Вы в проекте «%1»").arg(p ? p->name : QString()));
+    m_nav->showNotice(u"rectangle.3.group"_s, uiText("Вы в проекте «%1»").arg(p ? isolatedName(p->name) : QString()));
     QPointer<Navigation> nav = m_nav;
     start([](QPointer<Navigation> nav, QUuid id) -> QCoro::Task<> {
         co_await sleepFor(openJoinedDelayMs);

@@ -90,6 +90,24 @@ TEST_F(BoardMembersTest, SeatsRowsAndWhatTheOwnerOrAMemberMayDo)
     }
 }
 
+// Members' and boards' names come from others: cleaned of direction controls,
+// isolated where they read right to left, so " (вы)" stays after the name.
+TEST_F(BoardMembersTest, NamesFromOthersCannotReorderTheSheet)
+{
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    share({Project::Member{"A0", QString::fromUtf16(u"Ира\u202Eари"), true, false},
+           Project::Member{"A1", QString::fromUtf16(u"\u2067נועה"), false, true}});
+    Project p = *store.project(uuid(1));
+    p.name = QString::fromUtf16(u"مستودع\u202C");
+    store.replaceAll({p});
+    EXPECT_EQ(sheet.boardName(), fsi + QString::fromUtf16(u"مستودع") + pdi);
+    const QVariantList rows = sheet.members();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].toMap()["name"], QString::fromUtf16(u"Ираари"));
+    EXPECT_EQ(rows[1].toMap()["name"], fsi + QString::fromUtf16(u"נועה") + pdi + " (вы)");
+    EXPECT_EQ(rows[1].toMap()["initial"], QString::fromUtf16(u"נ"));
+}
+
 TEST_F(BoardMembersTest, OnlyAnHttpsLinkOnOurHostsIsOffered)
 {
     const std::pair<std::optional<QString>, QString> cases[] = {
