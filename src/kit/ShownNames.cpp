@@ -33,7 +33,7 @@ QString cleanedName(const QString &name)
             continue;
         out += breaksLine(c) ? QChar(u' ') : ch;
     }
-    return out.trimmed();
+    return out;
 }
 
 bool readsRightToLeft(const QString &clean)
@@ -49,7 +49,9 @@ bool readsRightToLeft(const QString &clean)
 QString isolatedName(const QString &name)
 {
     const QString clean = cleanedName(name);
-    if (clean.isEmpty() || !readsRightToLeft(clean))
+    if (clean.trimmed().isEmpty())
+        return {};
+    if (!readsRightToLeft(clean))
         return clean;
     return QString(QChar(firstStrongIsolate)) + clean + QChar(popIsolate);
 }

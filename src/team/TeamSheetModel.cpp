@@ -1,6 +1,7 @@
 #include "team/TeamSheetModel.h"
 
 #include "kit/Formatters.h"
+#include "kit/ShownNames.h"
 #include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "platform/Clock.h"
@@ -71,7 +72,7 @@ bool TeamSheetModel::inTeam() const
 
 QString TeamSheetModel::title() const
 {
-    return inTeam() ? m_cloud->team()->name : uiText("Команда");
+    return inTeam() ? isolatedName(m_cloud->team()->name) : uiText("Команда");
 }
 
 QString TeamSheetModel::seatLine() const
@@ -110,7 +111,7 @@ QVariantList TeamSheetModel::memberRows() const
             {QStringLiteral("id"), m.id},
             {QStringLiteral("name"), m.name},
             {QStringLiteral("initial"), memberInitial(m.name)},
-            {QStringLiteral("label"), m.me ? m.name + uiText(" · вы") : m.name},
+            {QStringLiteral("label"), m.me ? isolatedName(m.name) + uiText(" · вы") : isolatedName(m.name)},
             {QStringLiteral("owner"), m.owner},
             {QStringLiteral("countText"), n > 0 ? uiText("%1 в работе").arg(n) : QString()},
             {QStringLiteral("removable"), owner && !m.me},
@@ -156,7 +157,7 @@ QString TeamSheetModel::codeLine() const
 
 QString TeamSheetModel::removeAction() const
 {
-    return m_removing ? uiText("Убрать %1").arg(m_removing->name) : QString();
+    return m_removing ? uiText("Убрать %1").arg(isolatedName(m_removing->name)) : QString();
 }
 
 QString TeamSheetModel::boardCaption() const

@@ -107,6 +107,28 @@ TEST_F(TeamSheetTest, OwnerSeesSeatsRenameInvitationAndRemoveControls)
     }
 }
 
+// The team's and the members' names come from others: cleaned of direction
+// controls, isolated where they read right to left.
+TEST_F(TeamSheetTest, NamesFromOthersCannotReorderTheSheet)
+{
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    backend.teams.insert(QStringLiteral("TEAM2"), QJsonObject{{"name", QString::fromUtf16(u"Отдел\u202Eлedто")},
+                                                              {"owner", me}, {"seats", 5}});
+    ASSERT_EQ(settle(cloud->joinTeam(QStringLiteral("TEAM2"))), std::nullopt);
+    colleague(QStringLiteral("b"), QString::fromUtf16(u"\u202Bסער"));
+    settle(model.loadNow());
+    EXPECT_EQ(model.title(), QString::fromUtf16(u"Отделлedто"));
+    ASSERT_EQ(model.memberRows().size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QVariantMap row = memberRow(i);
+        if (row.value("id") == me)
+            continue;
+        EXPECT_EQ(row.value("label"), fsi + QString::fromUtf16(u"סער") + pdi);
+        model.askRemove(row.value("id").toString());
+        EXPECT_EQ(model.removeAction(), QStringLiteral("Убрать ") + fsi + QString::fromUtf16(u"סער") + pdi);
+    }
+}
+
 TEST_F(TeamSheetTest, FullTeamAndMemberSeeNoInvitation)
 {
     join(2, true);
