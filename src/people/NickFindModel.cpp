@@ -1,6 +1,7 @@
 #include "people/NickFindModel.h"
 
 #include "kit/Navigation.h"
+#include "kit/ShownNames.h"
 #include "kit/UiText.h"
 #include "kit/ViewRegistry.h"
 #include "cloud/DunmarCloud.h"
@@ -113,6 +114,11 @@ QColor NickFindModel::foundColor() const
 QString NickFindModel::foundLetter() const
 {
     return m_found ? profile::avatarLetter(m_found->name) : QString();
+}
+
+QString NickFindModel::foundName() const
+{
+    return m_found ? isolatedName(m_found->name) : QString();
 }
 
 QString NickFindModel::linkTitle() const

@@ -79,7 +79,8 @@ public:
     QString message() const;
     bool messageIsError() const { return m_error.has_value(); }
     bool hasFound() const { return m_found.has_value(); }
-    QString foundName() const { return m_found ? m_found->name : QString(); }
+    // Shown cleaned, isolated where it reads right to left.
+    QString foundName() const;
     QString foundNick() const { return m_found ? m_found->nick : QString(); }
     QString foundEmoji() const { return m_found ? m_found->emoji : QString(); }
     QColor foundColor() const;

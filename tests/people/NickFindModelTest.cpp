@@ -59,6 +59,19 @@ protected:
     NickFindModel find;
 };
 
+// The found person's name comes from them: cleaned of direction controls,
+// isolated where it reads right to left.
+TEST_F(NickFindModelTest, TheFoundNameCannotReorderTheCard)
+{
+    settle(other->cloud->setProfileName(QString::fromUtf16(u"\u202Eדנה\u202C")));
+    found(QStringLiteral("anna.p"));
+    EXPECT_EQ(find.foundName(), QChar(0x2068) + QString::fromUtf16(u"דנה") + QChar(0x2069));
+    settle(other->cloud->setProfileName(QString::fromUtf16(u"Анна\u202Eанна")));
+    find.setText(QStringLiteral("anna.pp"));
+    found(QStringLiteral("anna.p"));
+    EXPECT_EQ(find.foundName(), QString::fromUtf16(u"Аннаанна"));
+}
+
 TEST_F(NickFindModelTest, TheCardFollowsTheSearchAndTheText)
 {
     EXPECT_TRUE(find.appear(QString())); // the field takes the focus
