@@ -142,6 +142,12 @@ TEST(CallScreenModel, PeerNameMutedAndCode)
     EXPECT_GE(changed.count(), 1);
     EXPECT_EQ(model.displayName(), "борис");
     EXPECT_EQ(model.avatarInitial(), "Б");
+    // A name from the peer with direction controls: cleaned, isolated where it reads right to left.
+    bob->setName(QString::fromUtf16(u"\u202Eسامي"));
+    EXPECT_EQ(model.displayName(), QChar(0x2068) + QString::fromUtf16(u"سامي") + QChar(0x2069));
+    EXPECT_EQ(model.avatarInitial(), QString::fromUtf16(u"س"));
+    bob->setName(QString::fromUtf16(u"бо\u202Eрис"));
+    EXPECT_EQ(model.displayName(), "борис");
 
     EXPECT_FALSE(model.peerMuted());
     changed.clear();

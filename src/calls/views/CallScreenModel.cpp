@@ -3,6 +3,7 @@
 #include "calls/CallManager.h"
 #include "calls/views/CallStatusText.h"
 #include "calls/views/CallVideoLayout.h"
+#include "kit/ShownNames.h"
 #include "platform/Clock.h"
 #include "platform/Timer.h"
 
@@ -10,8 +11,10 @@ namespace dunmar::calls {
 
 using Kind = CallPhase::Kind;
 
-QString callAvatarInitial(const QString &name)
+QString callAvatarInitial(const QString &shown)
 {
+    // The letter of the name, not of the isolate it is shown in.
+    const QString name = cleanedName(shown).trimmed();
     if (name.isEmpty())
         return {};
     // A letter outside the basic plane is two code units.
@@ -93,9 +96,11 @@ QString CallScreenModel::pillStatusText() const
     return m_engine ? callStatusText(CallStatusFacts::of(*m_engine), true, Clock::instance().now()) : QString();
 }
 
+// The call's title and the peer's name come from others: cleaned,
+// isolated where they read right to left.
 QString CallScreenModel::title() const
 {
-    return m_engine ? m_engine->title() : QString();
+    return m_engine ? isolatedName(m_engine->title()) : QString();
 }
 
 QString CallScreenModel::displayName() const
@@ -105,9 +110,9 @@ QString CallScreenModel::displayName() const
     if (!m_engine->group() && !m_engine->peers().isEmpty()) {
         const auto name = m_engine->peers().constFirst()->name();
         if (!CallManager::isPlaceholderName(name))
-            return name;
+            return isolatedName(name);
     }
-    return m_engine->title();
+    return isolatedName(m_engine->title());
 }
 
 QString CallScreenModel::peerAccount() const
