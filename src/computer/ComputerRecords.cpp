@@ -2,6 +2,7 @@
 
 #include "cloud/CloudRecords.h"
 #include "cloud/DataVault.h"
+#include "kit/ShownNames.h"
 #include "kit/UiText.h"
 
 #include <QJsonArray>
@@ -44,11 +45,12 @@ bool Computer::seals() const
 
 QString Computer::displayName() const
 {
-    if (!name.isEmpty())
-        return name;
-    QString first = hostParts().constFirst();
+    // Names the computer and the back end report: cleaned, isolated where they read right to left.
+    if (!isolatedName(name).isEmpty())
+        return isolatedName(name);
+    QString first = isolatedName(hostParts().constFirst());
     first.remove(QLatin1String(".local"));
-    return first.isEmpty() ? uiText("Компьютер") : first;
+    return first.trimmed().isEmpty() ? uiText("Компьютер") : first;
 }
 
 std::optional<Computer> Computer::parse(const QJsonObject &o, const Opener &opener)

@@ -30,6 +30,9 @@ TEST(RecordsTest, ADisplayNameIsTheNameElseTheHostNameWithoutLocal)
         {"", ".local|x", "Компьютер"},
         {"", "|||e2e", "Компьютер"},
         {"", "server", "server"},
+        {"Раб\u202Eота", "mini.local|a|b|e2e", "Работа"},
+        {"\u202E", "box\u2066.local", "box"},
+        {"", "\u202Eخادم.local|x", "\u2068خادم\u2069"},
     };
     for (const auto &c : cases) {
         Computer computer;
