@@ -227,32 +227,32 @@ void WhisperModel::layerNorm(const float *x, int m, const Norm &n, float *y, Int
     pool().parallelFor(m, [&](int i) {
         const float *r = x + sz(i) * sz(d);
         float *o = y + sz(i) * sz(d);
-        // Sums in eight lanes (the loops vectorise), added up in double.
+        // Sums in double, in eight lanes (independent chains the loops vectorise).
         constexpr int kLanes = 8;
         const int whole = d / kLanes * kLanes;
-        float lanes[kLanes] = {};
+        double lanes[kLanes] = {};
         for (int j = 0; j < whole; j += kLanes)
             for (int l = 0; l < kLanes; ++l)
                 lanes[l] += r[j + l];
-        double total = 0;
+        double mean = 0;
         for (int j = whole; j < d; ++j)
-            total += r[j];
-        for (float l : lanes)
-            total += l;
-        const float mean = float(total / d);
-        std::fill_n(lanes, kLanes, 0.0f);
+            mean += r[j];
+        for (double l : lanes)
+            mean += l;
+        mean /= d;
+        std::fill_n(lanes, kLanes, 0.0);
         for (int j = 0; j < whole; j += kLanes)
             for (int l = 0; l < kLanes; ++l)
                 lanes[l] += (r[j + l] - mean) * (r[j + l] - mean);
         double var = 0;
         for (int j = whole; j < d; ++j)
-            var += double(r[j] - mean) * double(r[j] - mean);
-        for (float l : lanes)
+            var += (r[j] - mean) * (r[j] - mean);
+        for (double l : lanes)
             var += l;
-        const float inv = float(1.0 / std::sqrt(var / d + kNormEps));
+        const float inv = float(1.0 / std::sqrt(var / d + kNormEps)), centre = float(mean);
         const float *g = n.g.data(), *b = n.b.data();
         for (int j = 0; j < d; ++j)
-            o[j] = (r[j] - mean) * inv * g[j] + b[j];
+            o[j] = (r[j] - centre) * inv * g[j] + b[j];
         if (quantised)
             quantizeRow(o, i, *quantised);
     });
