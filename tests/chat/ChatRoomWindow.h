@@ -5,6 +5,7 @@
 #include "chat/ChatRoomModel.h"
 #include "kit/Navigation.h"
 #include "kit/Theme.h"
+#include "messenger/ChatCache.h"
 
 #include <QJsonArray>
 #include <QQmlComponent>
@@ -25,6 +26,9 @@ protected:
     void SetUp() override
     {
         CloudFixture::SetUp();
+        // Each test has its own home; the shared cache's memory of room "r1"
+        // from the test before would stand in for this one's history.
+        ChatCache::shared()->forgetMemory();
         registerAppFonts();
         me = registered();
         backend.rooms.insert("r1", QJsonObject{{"title", "Борис"}, {"kind", "direct"},
