@@ -104,6 +104,10 @@ struct Fixture {
     }
 
     std::vector<int> prompt() const { return direct->prompt({{"system", kSystem}, {"user", user.toStdString()}}, false); }
+    // The system text with a number of its own in front: the runtime keeps the
+    // last request's keys and values, and each timed request is read whole.
+    std::string freshSystem() { return std::to_string(++requests) + ". " + kSystem; }
+    int requests = 0;
 };
 
 Fixture &fixture()
@@ -142,7 +146,7 @@ void Runtime(benchmark::State &state)
         nn::GenerateOptions options;
         options.maxTokens = maxTokens;
         std::string text;
-        const auto prompt = f.prompt(); // the tokenising is part of the request
+        const auto prompt = f.direct->prompt({{"system", f.freshSystem()}, {"user", f.user.toStdString()}}, false); // the tokenising is part of the request
         f.direct->generate(prompt, options, [&](std::string_view c) { return text.append(c), true; });
         benchmark::DoNotOptimize(text);
     });
@@ -152,7 +156,7 @@ void ThroughLocalModel(benchmark::State &state)
 {
     Fixture &f = fixture();
     f.layers = measure(state, [&](int maxTokens) {
-        const auto answer = QCoro::waitFor(f.localModel->complete(QString::fromStdString(kSystem), f.user, maxTokens, 0));
+        const auto answer = QCoro::waitFor(f.localModel->complete(QString::fromStdString(f.freshSystem()), f.user, maxTokens, 0));
         benchmark::DoNotOptimize(answer);
     });
 }
