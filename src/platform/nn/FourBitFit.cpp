@@ -13,6 +13,9 @@ namespace dunmar::nn {
 namespace {
 
 #define DUNMAR_GROUP_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+// The helpers below take and give 32-byte vectors, passed in registers with AVX and
+// in memory without: each is inlined into every clone, never called across the two.
+#define DUNMAR_GROUP_INLINE inline __attribute__((always_inline))
 
 typedef float GroupFloats __attribute__((vector_size(32)));
 typedef int GroupInts __attribute__((vector_size(32)));
@@ -20,7 +23,7 @@ typedef unsigned char GroupBytes __attribute__((vector_size(8)));
 
 // Eight codes: round(clamp(t, 0, 15)), a value that is not a number giving 0
 // (as fourBitCode).
-inline GroupInts codesOf(GroupFloats t)
+DUNMAR_GROUP_INLINE GroupInts codesOf(GroupFloats t)
 {
     const GroupFloats zero = {}, top = zero + 15.0f;
     t = t > zero ? t : zero;
@@ -28,20 +31,20 @@ inline GroupInts codesOf(GroupFloats t)
     return __builtin_convertvector(t + 0.5f, GroupInts);
 }
 
-inline GroupFloats floatsAt(const float *p)
+DUNMAR_GROUP_INLINE GroupFloats floatsAt(const float *p)
 {
     GroupFloats v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-inline void storeCodes(GroupInts q, std::uint8_t *out)
+DUNMAR_GROUP_INLINE void storeCodes(GroupInts q, std::uint8_t *out)
 {
     const GroupBytes b = __builtin_convertvector(q, GroupBytes);
     std::memcpy(out, &b, sizeof b);
 }
 
-inline GroupFloats codesAt(const std::uint8_t *p)
+DUNMAR_GROUP_INLINE GroupFloats codesAt(const std::uint8_t *p)
 {
     GroupBytes b;
     std::memcpy(&b, p, sizeof b);
