@@ -1,5 +1,6 @@
 #include "projects/ProjectsHomeModel.h"
 
+#include "kit/ShownNames.h"
 #include "kit/UiText.h"
 #include "platform/JsonCoding.h"
 #include "projects/ProjectStore.h"
@@ -65,13 +66,15 @@ QVariantMap ProjectsHomeModel::rowOf(const Project &p)
                              {u"last"_s, i == p.columns.size() - 1}};
     }
     const QString counts = countsLine(p);
+    // A shared board's name is another's: it cannot reorder the row.
+    const QString name = isolatedName(p.name);
     return {{u"id"_s, json::fromUuid(p.id)},
-            {u"name"_s, p.name},
+            {u"name"_s, name},
             {u"color"_s, p.colorName()},
             {u"icon"_s, p.icon},
             {u"counts"_s, counts},
             {u"chips"_s, chips},
-            {u"accessibleName"_s, p.name + u", "_s + counts}};
+            {u"accessibleName"_s, name + u", "_s + counts}};
 }
 
 void ProjectsHomeModel::rebuild()

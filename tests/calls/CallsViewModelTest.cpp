@@ -178,6 +178,26 @@ TEST_F(CallsHistoryTest, AShortCallInSeconds)
     EXPECT_EQ(talk.value("value").toString() + ' ' + talk.value("label").toString(), "32 с в разговоре");
 }
 
+// A name from others cannot reorder the row: its bidi controls go, and one that reads
+// right to left stands in an isolate of its own.
+TEST_F(CallsHistoryTest, NamesFromOthersAreCleanedAndIsolated)
+{
+    const struct {
+        const char *name, *shown;
+    } cases[] = {
+        {"Бо\u202Eрис", "Борис"},
+        {"\u2067Вера\u2069", "Вера"},
+        {"דוד", "\u2068דוד\u2069"},
+    };
+    int minute = 0;
+    for (const auto &c : cases) {
+        const Entry call = historyEntry(QString::fromUtf8(c.name), {"acc-" + QString::number(minute)},
+                                        moscowAt(3, 18, 9, minute++), Outcome::Answered, true, 32);
+        log->add(call);
+        EXPECT_EQ(rowFor(call.id).value("name").toString(), QString::fromUtf8(c.shown)) << c.name;
+    }
+}
+
 TEST_F(CallsHistoryTest, AnalysisChipFollowsTheMeetingsStatus)
 {
     Meeting m;

@@ -55,6 +55,25 @@ protected:
     ProjectStore store{QDir(home.path()).filePath("projects.json")};
 };
 
+// A shared board's name comes from another: its bidi controls go, and one that reads
+// right to left stands in an isolate of its own.
+TEST(ProjectHomeRow, ANameFromOthersCannotReorderTheRow)
+{
+    const struct {
+        const char *name, *shown;
+    } cases[] = {
+        {"Счета\u202Efdp.exe", "Счетаfdp.exe"},
+        {"שיווק", "\u2068שיווק\u2069"},
+    };
+    for (const auto &c : cases) {
+        Project p;
+        p.name = QString::fromUtf8(c.name);
+        const QVariantMap row = ProjectsHomeModel::rowOf(p);
+        EXPECT_EQ(row.value("name").toString(), QString::fromUtf8(c.shown)) << c.name;
+        EXPECT_TRUE(row.value("accessibleName").toString().startsWith(QString::fromUtf8(c.shown))) << c.name;
+    }
+}
+
 TEST_F(ProjectViewsTest, HomeRowsCountsAndChips)
 {
     ProjectsHomeModel model;

@@ -1,6 +1,7 @@
 #include "calls/views/CallsViewModel.h"
 
 #include "kit/DateFormat.h"
+#include "kit/ShownNames.h"
 #include "kit/UiText.h"
 #include "meetings/Meeting.h"
 
@@ -142,7 +143,7 @@ QVariantMap CallsViewModel::rowOf(const CallLog::Entry &entry, bool isLast) cons
         arrowColor = QStringLiteral("success");
     const bool groupAvatar = entry.group || entry.peers.isEmpty();
     QVariantMap row{
-        {QStringLiteral("name"), entry.name},
+        {QStringLiteral("name"), isolatedName(entry.name)},
         {QStringLiteral("nameColor"), missed ? QStringLiteral("alert") : QStringLiteral("ink")},
         {QStringLiteral("nameMedium"), missed},
         {QStringLiteral("time"), timeFormatter().format(entry.startedAt)},

@@ -2,6 +2,7 @@
 
 #include "calls/CallManager.h"
 #include "cloud/DunmarCloud.h"
+#include "kit/ShownNames.h"
 #include "kit/UiText.h"
 #include "messenger/ChatRoomsSnapshot.h"
 #include "messenger/ContactTitles.h"
@@ -123,7 +124,7 @@ void CallsViewModel::setPeopleRooms(const QList<cloud::ChatRoom> &rooms, const Q
         if (keys.contains(r.id))
             continue;
         rows << QVariantMap{{QStringLiteral("id"), r.id},
-                            {QStringLiteral("title"), r.title},
+                            {QStringLiteral("title"), isolatedName(r.title)},
                             {QStringLiteral("account"), r.account.value_or(QString())},
                             {QStringLiteral("hasAccount"), r.account.has_value() && !r.account->isEmpty()}};
         keys << r.id;
