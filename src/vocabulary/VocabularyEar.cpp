@@ -1,5 +1,6 @@
 #include "vocabulary/VocabularyEar.h"
 
+#include "kit/SpeechModelOffer.h"
 #include "kit/UiText.h"
 #include "meetings/AudioCapture.h"
 #include "meetings/InputLevel.h"
@@ -54,7 +55,7 @@ std::unique_ptr<EarInput> makeMicrophoneInput()
 
 QString VocabularyEar::notReadyText()
 {
-    return uiText("Не получилось слушать: модель речи ещё не готова");
+    return speechModelOffer({}, std::nullopt).message;
 }
 
 VocabularyEar::VocabularyEar(Hooks hooks, QObject *parent) : QObject(parent), m_hooks(std::move(hooks)) {}
@@ -88,8 +89,10 @@ QCoro::Task<> VocabularyEar::start(QStringList words)
     if (m_starting || m_listening)
         co_return;
     m_error.clear();
+    m_modelMissing = false;
     Q_EMIT changed();
     if (!m_hooks.modelReady || !m_hooks.modelReady()) {
+        m_modelMissing = true;
         fail(notReadyText());
         co_return;
     }
@@ -150,6 +153,15 @@ QCoro::Task<QStringList> VocabularyEar::stop()
     m_listening = false;
     Q_EMIT changed();
     co_return vocabulary::spokenTerms(texts);
+}
+
+void VocabularyEar::clearError()
+{
+    if (m_error.isEmpty() && !m_modelMissing)
+        return;
+    m_error.clear();
+    m_modelMissing = false;
+    Q_EMIT changed();
 }
 
 void VocabularyEar::cancel()

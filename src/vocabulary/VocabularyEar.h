@@ -52,6 +52,8 @@ public:
     QString error() const { return m_error; }
     // A start is waiting for its recogniser.
     bool starting() const { return m_starting; }
+    // The last start was refused as the speech model is not ready.
+    bool modelMissing() const { return m_modelMissing; }
 
     // Never fails to its caller: a failure lands in `error`.
     QCoro::Task<> start(QStringList words);
@@ -59,8 +61,10 @@ public:
     QCoro::Task<QStringList> stop();
     // Ends the listening at once; the text and the error stay.
     void cancel();
+    // The error goes (the user took its offer).
+    void clearError();
 
-    static QString notReadyText(); // "Не получилось слушать: модель речи ещё не готова"
+    static QString notReadyText(); // "Модель речи не скачана"
 
 Q_SIGNALS:
     void changed();
@@ -72,6 +76,7 @@ private:
     Hooks m_hooks;
     bool m_listening = false;
     bool m_starting = false;
+    bool m_modelMissing = false;
     quint64 m_session = 0;
     QString m_live;
     QString m_error;

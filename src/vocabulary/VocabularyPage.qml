@@ -245,6 +245,17 @@ Item {
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                     }
+                    // The speech model is missing: its download, on its page.
+                    PageButton {
+                        objectName: "vocabularyModelOffer"
+                        visible: words.modelOffer !== ""
+                        width: parent.width
+                        height: 40
+                        text: words.modelOffer
+                        symbol: "arrow.down.circle"
+                        fontSize: 14
+                        onClicked: words.takeModelOffer()
+                    }
                 }
             }
 

@@ -215,7 +215,18 @@ void VocabularySheetModel::setSpeechModels(QObject *models)
 {
     if (m_speechModels == models)
         return;
+    if (m_speechModels)
+        disconnect(m_speechModels, nullptr, this, nullptr);
     m_speechModels = models;
+    if (auto *speech = qobject_cast<SpeechModels *>(models)) {
+        connect(speech, &SpeechModels::whisperBytesChanged, this, &VocabularySheetModel::earChanged);
+        connect(speech, &SpeechModels::whisperChanged, this, [this, speech] {
+            // The model came: its offer goes.
+            if (m_ear && m_ear->modelMissing() && speech->whisper().kind == SpeechModelState::Kind::Ready)
+                m_ear->clearError();
+            Q_EMIT earChanged();
+        });
+    }
     Q_EMIT sourcesChanged();
 }
 
@@ -247,7 +258,38 @@ QString VocabularySheetModel::earText() const
         return m_ear->live().isEmpty() ? uiText("Слушаю — называйте слова через паузу") : m_ear->live();
     return uiText("Нажмите и назовите слова — запомню");
 }
-QString VocabularySheetModel::earError() const { return m_ear ? m_ear->error() : QString(); }
+QString VocabularySheetModel::earError() const
+{
+    if (m_ear && m_ear->modelMissing())
+        return missingModelOffer().message;
+    return m_ear ? m_ear->error() : QString();
+}
+QString VocabularySheetModel::modelOffer() const
+{
+    return m_ear && m_ear->modelMissing() ? missingModelOffer().action : QString();
+}
+
+SpeechModelOffer VocabularySheetModel::missingModelOffer() const
+{
+    const auto *models = qobject_cast<const SpeechModels *>(m_speechModels.data());
+    if (!models)
+        return speechModelOffer({}, std::nullopt);
+    const SpeechModelState state = models->whisper();
+    return speechModelOffer(state.kind == SpeechModelState::Kind::Failed ? state.message : QString(),
+                            models->whisperBytes());
+}
+
+void VocabularySheetModel::takeModelOffer()
+{
+    if (!m_ear || !m_ear->modelMissing())
+        return;
+    if (auto *models = qobject_cast<SpeechModels *>(m_speechModels.data()))
+        QCoro::connect(models->ensureWhisper(false), models, [] {});
+    m_ear->clearError();
+    // The download shows on the speech model's page.
+    if (m_nav)
+        m_nav->openSpeechModelPage();
+}
 QString VocabularySheetModel::voiceButtonTitle() const
 {
     return listening() ? uiText("Готово") : uiText("Говорить");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/Navigation.h"
+#include "kit/SpeechModelOffer.h"
 #include "vocabulary/VocabularyEar.h"
 
 #include <QObject>
@@ -91,6 +92,9 @@ class VocabularySheetModel : public QObject
     Q_PROPERTY(bool listening READ listening NOTIFY earChanged)
     Q_PROPERTY(QString earText READ earText NOTIFY earChanged)
     Q_PROPERTY(QString earError READ earError NOTIFY earChanged)
+    // "Скачать модель речи · 1,6 ГБ" while the card was refused for the
+    // missing speech model, else empty.
+    Q_PROPERTY(QString modelOffer READ modelOffer NOTIFY earChanged)
     Q_PROPERTY(QString voiceButtonTitle READ voiceButtonTitle NOTIFY earChanged)
     Q_PROPERTY(QUrl pickFolder READ pickFolder CONSTANT)
 public:
@@ -128,6 +132,7 @@ public:
     bool listening() const;
     QString earText() const;
     QString earError() const;
+    QString modelOffer() const;
     QString voiceButtonTitle() const;
     QUrl pickFolder() const;
 
@@ -145,6 +150,8 @@ public:
     Q_INVOKABLE void toggleListening();
     // The screen went: the listening ends, the heard words go.
     Q_INVOKABLE void cancel();
+    // The offer's button: starts the speech model's download and opens its page.
+    Q_INVOKABLE void takeModelOffer();
 
     // A start or a stop of the listening is under way.
     bool working() const { return m_working > 0; }
@@ -158,6 +165,7 @@ Q_SIGNALS:
 
 private:
     void makeEar(VocabularyEar::Hooks hooks);
+    SpeechModelOffer missingModelOffer() const;
     QCoro::Task<> stopAndTake();
     QCoro::Task<> startListening();
     void updateSources();

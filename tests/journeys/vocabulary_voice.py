@@ -4,7 +4,9 @@ sentence into the journey's own sound server: «Говорить», the live tex
 «Готово», the heard chips Северсталь, Ламинат and Керамзит, «Добавить все» moves
 them to the list in the settings file and the export copies them one a line.
 Then, while a note records, «Говорить» shows "Сейчас идёт запись — словарь после
-неё" and opens no second capture of the microphone."""
+неё" and opens no second capture of the microphone. Before the model is in place,
+«Говорить» says the speech model is missing and offers «Скачать модель речи · 1,6 ГБ»
+(the size the hub listed last), which opens the speech model's page and no capture."""
 
 import json
 import os
@@ -15,6 +17,7 @@ from sound_server import sound_server
 
 SPOKEN = "северсталь, ламинат и керамзит"
 HEARD = ["Северсталь", "Ламинат", "Керамзит"]
+OFFER = "Скачать модель речи · 1,6 ГБ"
 
 
 def vocabulary(s):
@@ -39,10 +42,30 @@ def open_vocabulary(s):
     return s.find("Говорить", role="push button", timeout=10)
 
 
+def missing_model(s, env):
+    """No speech model yet: the card names it and its offer opens the model's page."""
+    idle = len(captures(env))
+    s.start(env=env, timeout=15)
+    dj.focus_window(s)
+    open_vocabulary(s).click()
+    s.find(contains="Модель речи не скача", role="label", timeout=15)
+    offer = s.find(OFFER, role="push button", timeout=10)
+    dj.check(len(captures(env)) == idle, "the card opened the microphone without a model")
+    s.screenshot("no-model")
+    offer.click()
+    s.find("Речь", role="label", timeout=15, via="atspi")
+    s.find("Слова-паразиты", timeout=10, via="atspi")
+    dj.check(not s.find_all(name=OFFER, role="push button"), "the offer stayed after it was taken")
+    s.screenshot("model-page")
+    dj.check(s.stop() == 0, "the program did not quit cleanly")
+
+
 def journey(s):
     server, env = sound_server()
     try:
-        s.seed_settings({"onboarded": {"bool": True}, "vocabulary": {"list": []}})
+        s.seed_settings({"onboarded": {"bool": True}, "vocabulary": {"list": []},
+                         "whisperBytes": {"int": "1617000000"}})
+        missing_model(s, env)
         s.install_speech_model("Северсталь, ламинат и керамзит")
         wav = os.path.join(s.root, "spoken.wav")
         subprocess.run(["espeak-ng", "-v", "ru", "-s", "140", "-w", wav, SPOKEN], check=True, capture_output=True)

@@ -6,6 +6,7 @@
 #include "llm/Pending.h"
 #include "model/UserSettings.h"
 #include "platform/SettingsSuite.h"
+#include "speech/SpeechModels.h"
 #include "support/TestSupport.h"
 #include "tasks/TaskStore.h"
 
@@ -228,7 +229,8 @@ TEST_F(VocabularySheet, ABusyFlowOrAMissingModelTouchesNoMicrophone)
     modelReady = false;
     sheet.toggleListening();
     waitIdle();
-    EXPECT_EQ(sheet.earError(), u("Не получилось слушать: модель речи ещё не готова"));
+    EXPECT_EQ(sheet.earError(), u("Модель речи не скачана"));
+    EXPECT_EQ(sheet.modelOffer(), u("Скачать модель речи"));
     EXPECT_EQ(inputsMade, 0);
     EXPECT_FALSE(sheet.listening());
     // A failing capture: its description, nothing left running; the next start clears it.
@@ -237,12 +239,49 @@ TEST_F(VocabularySheet, ABusyFlowOrAMissingModelTouchesNoMicrophone)
     sheet.toggleListening();
     waitIdle();
     EXPECT_EQ(sheet.earError(), u("Не получилось слушать: нет микрофона"));
+    EXPECT_EQ(sheet.modelOffer(), QString()) << "the offer only while the model is missing";
     EXPECT_EQ(running, 0);
     inputFailure.reset();
     sheet.toggleListening();
     waitIdle();
     EXPECT_EQ(sheet.earError(), QString());
     EXPECT_TRUE(sheet.listening());
+}
+
+// No speech model: the card names it and offers its download with the size the
+// hub listed last; the offer starts the download and opens the model's page.
+TEST_F(VocabularySheet, AMissingSpeechModelIsOfferedWithItsSize)
+{
+    SettingsSuite suite(QStringLiteral("vocabulary-offer-test"), home.path() + QStringLiteral("/offer-test.json"));
+    suite.setValue(QLatin1String(SpeechModels::kBytesKey), QVariant::fromValue(qint64(1'617'000'000)));
+    SpeechModels models(&suite, nullptr, nullptr);
+    ASSERT_EQ(models.whisper().kind, SpeechModelState::Kind::Missing);
+    VocabularySheetModel card;
+    card.setSettingsObject(settings.get());
+    card.setNav(&nav);
+    card.setSpeechModels(&models);
+    EXPECT_EQ(card.modelOffer(), QString()) << "nothing offered before a tap";
+    card.toggleListening();
+    ASSERT_TRUE(test::waitFor([&] { return !card.working(); }));
+    EXPECT_FALSE(card.listening());
+    EXPECT_EQ(card.earError(), u("Модель речи не скачана"));
+    EXPECT_EQ(card.modelOffer(), u("Скачать модель речи · 1,6 ГБ"));
+
+    nav.setSheet(AppSheet::of(AppSheet::Kind::Voice));
+    card.takeModelOffer();
+    EXPECT_EQ(nav.screen().kind, AppScreen::Kind::Settings);
+    EXPECT_TRUE(nav.openRecognition());
+    EXPECT_FALSE(nav.sheet().shown());
+    EXPECT_NE(models.whisper().kind, SpeechModelState::Kind::Missing) << "the download did not start";
+    EXPECT_EQ(card.modelOffer(), QString());
+    EXPECT_EQ(card.earError(), QString());
+
+    // The download failed without saying why: the next tap says so, still offering it.
+    ASSERT_TRUE(test::waitFor([&] { return models.whisper().kind == SpeechModelState::Kind::Failed; }));
+    card.toggleListening();
+    ASSERT_TRUE(test::waitFor([&] { return !card.working(); }));
+    EXPECT_EQ(card.earError(), u("Модель речи не скачалась"));
+    EXPECT_EQ(card.modelOffer(), u("Скачать модель речи · 1,6 ГБ"));
 }
 
 // Before: a tap while a start waited for its recogniser began a second capture.
