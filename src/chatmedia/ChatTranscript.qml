@@ -115,6 +115,7 @@ Item {
             readonly property bool bare: transcript.look === "bare"
             readonly property real idealWidth: (bare ? 24 : 0) + Math.max(
                 placeholder.visible ? 200 : 0, note.visible ? note.implicitWidth : 0,
+                offer.visible ? offer.implicitWidth : 0,
                 transcriptText.visible ? transcriptText.idealWidth : 0, digest.visible ? digest.idealWidth : 0)
             implicitHeight: bare ? body.implicitHeight + 20 : divider.height + 8 + body.implicitHeight
 
@@ -178,6 +179,51 @@ Item {
                     color: texts.secondaryColor
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
+                }
+                // The speech model is missing: its download, on its page.
+                FlatButton {
+                    id: offer
+                    objectName: "transcriptModelOffer"
+                    visible: texts.content === "message" && texts.modelOffer !== ""
+                    height: 26
+                    leftPadding: 10
+                    rightPadding: 10
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.role: Accessible.Button
+                    Accessible.name: texts.modelOffer
+                    Accessible.onPressAction: texts.takeModelOffer()
+                    onClicked: texts.takeModelOffer()
+                    Keys.onReturnPressed: texts.takeModelOffer()
+                    Keys.onSpacePressed: texts.takeModelOffer()
+                    background: Rectangle {
+                        radius: height / 2
+                        color: texts.addFillColor
+                        border.width: offer.activeFocus ? 2 : 0
+                        border.color: texts.accentColor
+                    }
+                    contentItem: Item {
+                        implicitWidth: offerRow.implicitWidth
+                        implicitHeight: offerRow.implicitHeight
+                        Row {
+                            id: offerRow
+                            anchors.centerIn: parent
+                            spacing: 4
+                            Symbol {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "arrow.down.circle"
+                                size: 10
+                                bold: true
+                                color: texts.addLabelColor
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: texts.modelOffer
+                                textFormat: Text.PlainText
+                                font: Theme.font(11.5, Font.DemiBold)
+                                color: texts.addLabelColor
+                            }
+                        }
+                    }
                 }
                 ChatClampedText {
                     id: transcriptText

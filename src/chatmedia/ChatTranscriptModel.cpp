@@ -108,6 +108,14 @@ ChatTranscriptHooks ChatTranscriptHooks::standard()
         if (const auto show = VoiceTextServices::shared().showNotice)
             show(icon, text);
     };
+    h.missingModel = []() -> std::optional<SpeechModelOffer> {
+        const auto missing = VoiceTextServices::shared().missingSpeechModel;
+        return missing ? missing() : std::nullopt;
+    };
+    h.takeModelOffer = [] {
+        if (const auto take = VoiceTextServices::shared().takeSpeechModelOffer)
+            take();
+    };
     return h;
 }
 
@@ -145,6 +153,7 @@ void ChatTranscriptModel::setAttach(const cloud::Attach &attach)
     m_lastPanel.clear();
     m_listening = m_digesting = m_silent = m_noBrain = m_failed = m_added = false;
     m_jobRunning = false;
+    m_modelOffer.reset();
     Q_EMIT attachmentChanged();
     Q_EMIT panelChanged();
     Q_EMIT stateChanged();
@@ -195,7 +204,7 @@ QString ChatTranscriptModel::content() const
         return {};
     if (m_listening || (panel == briefPanel && m_digesting))
         return QStringLiteral("placeholder");
-    if (m_silent)
+    if (m_silent || m_modelOffer)
         return QStringLiteral("message");
     if (panel == briefPanel) {
         if (m_noBrain || m_failed)
@@ -214,6 +223,8 @@ QString ChatTranscriptModel::message() const
 {
     if (m_silent)
         return uiText("Слов не разобрать");
+    if (m_modelOffer)
+        return m_modelOffer->message;
     if (shownPanel() != briefPanel)
         return {};
     if (m_noBrain)
@@ -333,6 +344,14 @@ QCoro::Task<std::optional<QString>> ChatTranscriptModel::transcribe()
         const std::optional<QString> value = co_await qCoro(this, &ChatTranscriptModel::jobEnded);
         co_return value;
     }
+    // No speech model: the panel says so and offers it; nothing is fetched.
+    std::optional<SpeechModelOffer> missing = m_hooks.missingModel ? m_hooks.missingModel() : std::nullopt;
+    if (missing || m_modelOffer) {
+        m_modelOffer = std::move(missing);
+        Q_EMIT stateChanged();
+        if (m_modelOffer)
+            co_return std::nullopt;
+    }
     QPointer<ChatTranscriptModel> self(this);
     const quint64 generation = m_generation;
     // Copies: the job ends and stores its text even when the bubble has gone.
@@ -417,6 +436,17 @@ QCoro::Task<> ChatTranscriptModel::digest()
     }
     m_digesting = false;
     Q_EMIT stateChanged();
+}
+
+void ChatTranscriptModel::takeModelOffer()
+{
+    if (!m_modelOffer)
+        return;
+    m_modelOffer.reset();
+    setPanel(QString(), springMotion());
+    Q_EMIT stateChanged();
+    if (m_hooks.takeModelOffer)
+        m_hooks.takeModelOffer();
 }
 
 void ChatTranscriptModel::addTasks()

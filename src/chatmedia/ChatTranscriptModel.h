@@ -4,6 +4,7 @@
 #include "cloud/CloudRecords.h"
 #include "cloud/DunmarCloud.h"
 #include "kit/Motion.h"
+#include "kit/SpeechModelOffer.h"
 #include "tasks/TaskItem.h"
 
 #include <QColor>
@@ -50,6 +51,10 @@ struct ChatTranscriptHooks {
     std::function<QCoro::Task<std::optional<VoiceDigestResult>>(QString text, TextModel &model)> digest;
     std::function<void(QList<TaskItem> tasks)> addTasks;
     std::function<void(QString icon, QString text)> showNotice;
+    // The speech model's offer while it is not ready (nothing is fetched or
+    // heard then), else none; taking it starts the download and opens its page.
+    std::function<std::optional<SpeechModelOffer>()> missingModel;
+    std::function<void()> takeModelOffer;
 
     static ChatTranscriptHooks standard();
 };
@@ -86,6 +91,9 @@ class ChatTranscriptModel : public QObject
     Q_PROPERTY(bool nothingFound READ nothingFound NOTIFY stateChanged)
     Q_PROPERTY(QString addLabel READ addLabel NOTIFY stateChanged)
     Q_PROPERTY(QString addSymbol READ addSymbol NOTIFY stateChanged)
+    // "Скачать модель речи · 1,6 ГБ" while the message names the missing
+    // speech model, else empty.
+    Q_PROPERTY(QString modelOffer READ modelOffer NOTIFY stateChanged)
 #define DUNMAR_COLOR(name) Q_PROPERTY(QColor name READ name NOTIFY lookChanged)
     DUNMAR_COLOR(textColor)
     DUNMAR_COLOR(secondaryColor)
@@ -139,6 +147,7 @@ public:
     bool nothingFound() const;
     QString addLabel() const;
     QString addSymbol() const;
+    QString modelOffer() const { return m_modelOffer ? m_modelOffer->action : QString(); }
 
     QColor textColor() const { return colors().text; }
     QColor secondaryColor() const { return colors().secondary; }
@@ -161,6 +170,9 @@ public:
     Q_INVOKABLE void tap(const QString &panel);
     // "В задачи · N".
     Q_INVOKABLE void addTasks();
+    // The speech model's offer taken: its download starts, its page opens,
+    // the panel closes.
+    Q_INVOKABLE void takeModelOffer();
 
     // The steps behind the taps, awaitable in tests.
     QCoro::Task<> open(QString panel);
@@ -195,6 +207,7 @@ private:
     bool m_listening = false, m_digesting = false, m_silent = false;
     bool m_noBrain = false, m_failed = false, m_added = false;
     bool m_jobRunning = false;
+    std::optional<SpeechModelOffer> m_modelOffer; // the speech model is missing
     quint64 m_generation = 0; // of the attachment; a late answer for another is dropped
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chatmedia/VoiceDigest.h"
+#include "kit/SpeechModelOffer.h"
 #include "tasks/TaskItem.h"
 
 #include <QString>
@@ -24,6 +25,10 @@ struct VoiceTextServices {
     std::function<QCoro::Task<TextModel *>()> textModel;
     std::function<void(const QList<TaskItem> &tasks)> addTasks;
     std::function<void(const QString &icon, const QString &text)> showNotice;
+    // The speech model's offer while that model is not ready, else none.
+    std::function<std::optional<SpeechModelOffer>()> missingSpeechModel;
+    // Starts the speech model's download and opens its page.
+    std::function<void()> takeSpeechModelOffer;
 
     static VoiceTextServices &shared();
 };

@@ -51,6 +51,21 @@ void AppModel::wireVoiceText()
         if (self)
             self->showNotice(icon, text);
     };
+    services.missingSpeechModel = [self]() -> std::optional<SpeechModelOffer> {
+        SpeechModels *models = self ? self->speechModels() : nullptr;
+        if (!models || models->whisper().kind == SpeechModelState::Kind::Ready)
+            return std::nullopt;
+        const SpeechModelState state = models->whisper();
+        return speechModelOffer(state.kind == SpeechModelState::Kind::Failed ? state.message : QString(),
+                                models->whisperBytes());
+    };
+    services.takeSpeechModelOffer = [self] {
+        if (!self)
+            return;
+        if (SpeechModels *models = self->speechModels())
+            QCoro::connect(models->ensureWhisper(false), models, [] {});
+        self->nav()->openSpeechModelPage();
+    };
 }
 
 } // namespace dunmar

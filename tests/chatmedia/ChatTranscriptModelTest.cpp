@@ -37,6 +37,8 @@ struct Script {
     int fetches = 0, transcriptions = 0, modelAsks = 0, digests = 0;
     QList<QList<TaskItem>> added;
     QList<QPair<QString, QString>> notices;
+    std::optional<SpeechModelOffer> missing; // the speech model is not ready
+    int offersTaken = 0;
     test::ScriptedModel model;
 
     ChatTranscriptHooks hooks()
@@ -69,6 +71,8 @@ struct Script {
         };
         h.addTasks = [this](QList<TaskItem> tasks) { added.append(tasks); };
         h.showNotice = [this](QString icon, QString text) { notices.append({icon, text}); };
+        h.missingModel = [this] { return missing; };
+        h.takeModelOffer = [this] { ++offersTaken; };
         return h;
     }
 };
@@ -286,6 +290,49 @@ TEST(ChatTranscriptModel, FailuresShowTheirOwnWords)
         if (noFile)
             EXPECT_EQ(script.notices[0], qMakePair(QStringLiteral("arrow.down.circle"),
                                                    QStringLiteral("Не скачалось — проверьте интернет")));
+    }
+}
+
+// No speech model: either tab names it and offers its download with its size,
+// fetching and hearing nothing; the offer taken closes the panel, and once the
+// model is there the next tap hears the words.
+TEST(ChatTranscriptModel, AMissingSpeechModelIsNamedAndOffered)
+{
+    struct Case {
+        const char *panel;
+        QString reason;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"text", QString(), QStringLiteral("Модель речи не скачана")},
+        {"brief", QStringLiteral("Нет интернета"), QStringLiteral("Модель речи не скачалась: нет интернета")},
+    };
+    for (const Case &c : cases) {
+        Script script;
+        script.missing = speechModelOffer(c.reason, 1'617'000'000);
+        Panel p(script);
+        EXPECT_EQ(p.model.modelOffer(), QString()) << c.panel;
+        const QString panel = QString::fromLatin1(c.panel);
+        p.model.tap(panel);
+        p.advance(300);
+        EXPECT_EQ(p.model.panel(), panel) << c.panel;
+        EXPECT_EQ(p.model.content(), QStringLiteral("message")) << c.panel;
+        EXPECT_EQ(p.model.message(), c.message) << c.panel;
+        EXPECT_EQ(p.model.modelOffer(), QStringLiteral("Скачать модель речи · 1,6 ГБ")) << c.panel;
+        EXPECT_EQ(script.fetches + script.transcriptions + script.modelAsks, 0) << c.panel;
+        EXPECT_TRUE(script.notices.isEmpty()) << c.panel;
+
+        p.model.takeModelOffer();
+        EXPECT_EQ(script.offersTaken, 1) << c.panel;
+        EXPECT_EQ(p.model.panel(), QString()) << c.panel;
+        EXPECT_EQ(p.model.modelOffer(), QString()) << c.panel;
+
+        script.missing.reset();
+        p.model.tap(QStringLiteral("text"));
+        p.advance(300);
+        EXPECT_EQ(p.model.content(), QStringLiteral("transcript")) << c.panel;
+        EXPECT_EQ(p.model.transcript(), QStringLiteral("Позвоню в банк завтра утром")) << c.panel;
+        EXPECT_EQ(p.model.modelOffer(), QString()) << c.panel;
     }
 }
 
