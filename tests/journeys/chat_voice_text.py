@@ -8,11 +8,15 @@ and two tasks, shows them; "В задачи · 2" puts both into tasks.json with
 разобрать — попробуйте ещё раз" under the third. The records in "voice-digest" hold none
 of the transcript's words. After a restart the first one's text and digest show at once,
 without the model; with no model the third one's "Кратко" says "Помощник сейчас
-недоступен — попробуйте позже". Tabs by mouse and by keyboard."""
+недоступен — попробуйте позже". Tabs by mouse and by keyboard. With the speech model gone,
+"Текст" under the silent one (nothing of it kept) names the missing model and offers
+"Скачать модель речи · 1,6 ГБ", which opens the speech model's page; the first one's text
+still shows."""
 
 import glob
 import json
 import os
+import shutil
 import subprocess
 import wave
 
@@ -28,6 +32,7 @@ DIGEST = json.dumps({"summary": SUMMARY, "tasks": [{"title": TITLES[0], "lines":
                                                     {"title": TITLES[1], "lines": [1], "priority": 3}]},
                     ensure_ascii=False)
 SOURCE = "Голосовое из переписки"
+OFFER = "Скачать модель речи · 1,6 ГБ"
 
 
 def speech(path):
@@ -155,6 +160,26 @@ def journey(s):
         s.find("Понятно", role="push button", timeout=60, via="atspi").click()
         shown(s, "Помощник сейчас недоступен — попробуйте позже", timeout=30)
         dj.check(len(model.requests) == asked_before, "a model was asked with none set")
+        dj.check(s.stop() == 0, "the program did not end cleanly")
+
+        # The speech model gone (its size as the hub listed it last): the silent one's
+        # "Текст" names the missing model and offers it; the offer opens its page.
+        shutil.rmtree(s.support_path(*dj.SPEECH_MODEL_FOLDER))
+        s.seed_settings({"whisperBytes": {"int": "1617000000"}})
+        s.start(env=backend.program_env(), timeout=15)
+        open_room(s)
+        tabs(s, "Текст")[0].click()
+        heard(s, timeout=10)
+        tabs(s, "Текст")[1].click()
+        s.find(contains="Модель речи не скача", timeout=30, via="atspi")
+        offer = s.find(OFFER, role="push button", timeout=10, via="atspi")
+        dj.check(not s.find_all("Слов не разобрать", via="atspi"), "the silent one was heard without a model")
+        s.screenshot("no-speech-model")
+        offer.click()
+        s.find("Речь", role="label", timeout=15, via="atspi")
+        s.find("Слова-паразиты", timeout=10, via="atspi")
+        s.screenshot("speech-model-page")
+        dj.check(s.stop() == 0, "the program did not end cleanly")
     finally:
         model.close()
 
