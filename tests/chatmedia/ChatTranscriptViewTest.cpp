@@ -53,11 +53,11 @@ protected:
         VoiceTextServices::shared() = {};
     }
 
-    QQuickWindow *show()
+    QQuickWindow *show(const QString &key = QStringLiteral("files/view-voice"))
     {
         cloud::Attach a;
         a.kind = QStringLiteral("voice");
-        a.key = QStringLiteral("files/view-voice");
+        a.key = key;
         a.duration = 3;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine.rootContext()->setContextProperty("testAttachment", attachmentValue(a));
@@ -140,4 +140,42 @@ TEST_F(ChatTranscriptViewFixture, TextByMouseListensThenShowsTheWordsAndBriefByK
     ASSERT_TRUE(panel);
     ASSERT_TRUE(waitFor([&] { return !panel->isVisible(); }));
     EXPECT_TRUE(waitFor([&] { return transcript->implicitHeight() == closedHeight; }));
+}
+
+// No speech model: "Текст" names it and shows the offer, which by keyboard
+// reaches the program's services and closes the panel; nothing was heard.
+TEST_F(ChatTranscriptViewFixture, AMissingSpeechModelShowsItsOfferTakenByKeyboard)
+{
+    int taken = 0, asked = 0;
+    VoiceTextServices &s = VoiceTextServices::shared();
+    s.missingSpeechModel = [] { return std::optional(speechModelOffer({}, 1'617'000'000)); };
+    s.takeSpeechModelOffer = [&taken] { ++taken; };
+    s.transcribe = [&asked](QString) -> QCoro::Task<std::optional<QString>> {
+        ++asked;
+        co_return std::optional<QString>(words);
+    };
+    // A message of its own: nothing of it was heard before.
+    QQuickWindow *window = show(QStringLiteral("files/view-voice-unheard"));
+    ASSERT_TRUE(window);
+    QQuickItem *text = shown(window, "transcriptTab-text");
+    ASSERT_TRUE(text);
+    QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(text));
+    QQuickItem *message = findItem(window->contentItem(), QStringLiteral("transcriptMessage"));
+    QQuickItem *offer = findItem(window->contentItem(), QStringLiteral("transcriptModelOffer"));
+    ASSERT_TRUE(message && offer);
+    ASSERT_TRUE(waitFor([&] { return reallyShown(message) && reallyShown(offer); }));
+    EXPECT_EQ(message->property("text").toString(), QStringLiteral("Модель речи не скачана"));
+    QQuickItem *transcript = findItem(window->contentItem(), QStringLiteral("transcript"));
+    ASSERT_TRUE(transcript);
+    auto *model = transcript->property("model").value<QObject *>();
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->property("modelOffer").toString(), QStringLiteral("Скачать модель речи · 1,6 ГБ"));
+
+    offer->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(taken, 1);
+    QQuickItem *panel = findItem(window->contentItem(), QStringLiteral("transcriptPanel"));
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(waitFor([&] { return !panel->isVisible(); }));
+    EXPECT_EQ(asked, 0);
 }
