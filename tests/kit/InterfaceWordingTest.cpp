@@ -54,6 +54,35 @@ TEST(InterfaceWording, NoForeignNamesOrPlatformWords)
     }
 }
 
+// A message of the table holds one text and its translation: a second pair in the
+// same message is not loaded, so that text would show in Russian.
+TEST(InterfaceWording, EveryMessageHoldsOneTextAndItsTranslation)
+{
+    QFile file(QStringLiteral(TRANSLATION_TABLE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    int messages = 0, sources = 0, translations = 0;
+    QString first;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement && xml.name() == QLatin1String("message")) {
+            sources = translations = 0;
+            first.clear();
+        } else if (token == QXmlStreamReader::StartElement && xml.name() == QLatin1String("source")) {
+            if (sources++ == 0)
+                first = xml.readElementText();
+        } else if (token == QXmlStreamReader::StartElement && xml.name() == QLatin1String("translation")) {
+            ++translations;
+        } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("message")) {
+            ++messages;
+            EXPECT_EQ(sources, 1) << "the message of «" << first.toStdString() << "»";
+            EXPECT_EQ(translations, 1) << "the message of «" << first.toStdString() << "»";
+        }
+    }
+    EXPECT_FALSE(xml.hasError());
+    EXPECT_GT(messages, 1000);
+}
+
 // The renamed texts and their English forms, as the program loads them.
 TEST(InterfaceWording, RenamedTextsTranslate)
 {

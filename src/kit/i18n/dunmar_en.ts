@@ -1074,6 +1074,8 @@
     <message>
         <source>Сохранить</source>
         <translation>Save</translation>
+    </message>
+    <message>
         <source>Разбор записей звонков пока недоступен в этой версии</source>
         <translation>Call recording analysis is not available in this version yet</translation>
     </message>
@@ -1088,6 +1090,8 @@
     <message>
         <source>сейчас</source>
         <translation>now</translation>
+    </message>
+    <message>
         <source>Звонки</source>
         <translation>Calls</translation>
     </message>
@@ -1322,6 +1326,8 @@
     <message>
         <source>Добро пожаловать в Дунмар</source>
         <translation>Welcome to Dunmar</translation>
+    </message>
+    <message>
         <source>Напишите: «напомни в 10 позвонить»</source>
         <translation>Type: “remind me at 10 to call”</translation>
     </message>
@@ -1398,6 +1404,8 @@
     <message>
         <source>Модель скачалась не полностью</source>
         <translation>The model did not download completely</translation>
+    </message>
+    <message>
         <source>Новая карточка</source>
         <translation>New card</translation>
     </message>
@@ -1540,6 +1548,8 @@
     <message>
         <source>На день позже</source>
         <translation>A day later</translation>
+    </message>
+    <message>
         <source>Позвонить</source>
         <translation>Call</translation>
     </message>
@@ -1618,6 +1628,8 @@
     <message>
         <source>Файлы и голосовые</source>
         <translation>Files and voice memos</translation>
+    </message>
+    <message>
         <source>Знакомство: </source>
         <translation>Met: </translation>
     </message>
@@ -1644,6 +1656,8 @@
     <message>
         <source>Удалить карточку</source>
         <translation>Delete card</translation>
+    </message>
+    <message>
         <source>Встреча: %1</source>
         <translation>Meeting: %1</translation>
     </message>
@@ -1694,6 +1708,8 @@
     <message>
         <source>Календарь не подключён — встреч отсюда не вижу.</source>
         <translation>The calendar isn't connected, so meetings aren't shown here.</translation>
+    </message>
+    <message>
         <source>формат дорожки</source>
         <translation>track format</translation>
     </message>
@@ -1896,6 +1912,8 @@
     <message>
         <source>Запись прервалась: %1</source>
         <translation>The recording stopped: %1</translation>
+    </message>
+    <message>
         <source>Без интернета я ставлю напоминания, назначаю встречи, добавляю задачи и поручения и отвечаю, как пользоваться Дунмаром. Для остального скачайте Дунмар Лайт или подключитесь к сети.</source>
         <translation>Offline I set reminders, schedule meetings, add tasks and assignments and answer how to use Dunmar. For anything else, download Dunmar Lite or connect to the internet.</translation>
     </message>
@@ -1994,6 +2012,8 @@
     <message>
         <source>знакомство</source>
         <translation>contact</translation>
+    </message>
+    <message>
         <source>Ещё</source>
         <translation>More</translation>
     </message>
@@ -2008,6 +2028,8 @@
     <message>
         <source>Имя</source>
         <translation>Name</translation>
+    </message>
+    <message>
         <source>Люди</source>
         <translation>People</translation>
     </message>
@@ -2094,7 +2116,6 @@
     <message>
         <source>Оставить записанные</source>
         <translation>Keep the recorded ones</translation>
-        <translation>Role</translation>
     </message>
     <message>
         <source>Где познакомились: выставка, звонок, через Олега</source>
@@ -2451,6 +2472,8 @@
     <message>
         <source>часов</source>
         <translation>hours</translation>
+    </message>
+    <message>
         <source>Отложено</source>
         <translation>Snoozed</translation>
     </message>
@@ -2477,6 +2500,8 @@
     <message>
         <source>В Напоминаниях: </source>
         <translation>In Reminders: </translation>
+    </message>
+    <message>
         <source>Модель, которая думает прямо на компьютере: задачи из заметок, план совещания, ответы на вопросы — без интернета и без оплаты за запросы. Текст никуда не уходит.</source>
         <translation>A model that thinks right on your computer: tasks from notes, meeting plans, answers to questions — no internet and no fees per request. Your text goes nowhere.</translation>
     </message>
@@ -3347,12 +3372,16 @@
     <message>
         <source>Файлы модели скачались не полностью</source>
         <translation>The model's files did not download completely</translation>
+    </message>
+    <message>
         <source>не в Дунмаре</source>
         <translation>not in Dunmar</translation>
     </message>
     <message>
         <source>не в Дунмаре · пригласить</source>
         <translation>not in Dunmar · invite</translation>
+    </message>
+    <message>
         <source>Через 3 дня</source>
         <translation>In 3 days</translation>
     </message>
@@ -3449,6 +3478,8 @@ Open questions:</translation>
     <message>
         <source>Проект «%1» закрыли — копия осталась у вас</source>
         <translation>The project “%1” was closed — your copy stays with you</translation>
+    </message>
+    <message>
         <source>в сети</source>
         <translation>online</translation>
     </message>
@@ -3627,6 +3658,8 @@ Open questions:</translation>
     <message>
         <source>Участники проекта</source>
         <translation>Project members</translation>
+    </message>
+    <message>
         <source> · во время записи</source>
         <translation> · while recording</translation>
     </message>
@@ -3785,6 +3818,8 @@ Open questions:</translation>
     <message>
         <source>в облаке</source>
         <translation>in the cloud</translation>
+    </message>
+    <message>
         <source>Уже отправлено</source>
         <translation>Already sent</translation>
     </message>
@@ -4039,6 +4074,8 @@ Open questions:</translation>
     <message>
         <source>Спросите Дунмар…</source>
         <translation>Ask Dunmar…</translation>
+    </message>
+    <message>
         <source>Заблокировать</source>
         <translation>Block</translation>
     </message>
@@ -4393,6 +4430,8 @@ Open questions:</translation>
     <message>
         <source>убрано </source>
         <translation>removed </translation>
+    </message>
+    <message>
         <source>%1, поручение: %2.</source>
         <translation>%1, a task for you: %2.</translation>
     </message>
@@ -4663,6 +4702,8 @@ Open questions:</translation>
     <message>
         <source>Из скриншота</source>
         <translation>From a screenshot</translation>
+    </message>
+    <message>
         <source>На перерыве до </source>
         <translation>On a break until </translation>
     </message>
@@ -4937,6 +4978,8 @@ Open questions:</translation>
     <message>
         <source>Досье связано: </source>
         <translation>Dossier linked: </translation>
+    </message>
+    <message>
         <source>Вчера</source>
         <translation>Yesterday</translation>
     </message>
@@ -5159,8 +5202,6 @@ Open questions:</translation>
     <message>
         <source>Продолжить запись</source>
         <translation>Continue recording</translation>
-        <source>Не получилось слушать: модель речи ещё не готова</source>
-        <translation>Could not listen: the speech model is not ready yet</translation>
     </message>
     <message>
         <source>Не получилось слушать: </source>
@@ -5233,6 +5274,8 @@ Open questions:</translation>
     <message>
         <source>Через запятую или с новой строки</source>
         <translation>Separated by commas or on new lines</translation>
+    </message>
+    <message>
         <source>%1 в вашей команде — поручение придёт ему прямо в Дунмар, без мессенджеров.</source>
         <translation>%1 is on your team — the assignment goes straight to their Dunmar, no messengers.</translation>
     </message>
@@ -5295,6 +5338,8 @@ Open questions:</translation>
     <message>
         <source>Пока пусто — наговорите, вставьте или выберите из замеченного.</source>
         <translation>Empty so far — say, paste or pick from what was noticed.</translation>
+    </message>
+    <message>
         <source>Добавить поручение?</source>
         <translation>Add the assignment?</translation>
     </message>
