@@ -200,8 +200,9 @@ TEST(SheetViewTest, WhatTheViewShowsStaysInPlaceWhileTheTopAboveTheCardsChangesH
             kept = card(key.mid(4).toInt());
         ASSERT_TRUE(kept);
         EXPECT_NEAR(shownAt(kept, list.get()), before + (c.start == AmongCards ? delta : 0), 0.5);
-        if (c.start != AmongCards && !c.noJobs)
+        if (c.start != AmongCards && !c.noJobs) {
             EXPECT_NEAR(shownAt(card(0), list.get()), shownAt(top, list.get()) + top->height(), 0.5);
+        }
     }
     for (const QQmlError &w : warnings)
         ADD_FAILURE() << w.toString().toStdString();
