@@ -4,6 +4,8 @@
 #include <QQuickWindow>
 #include <QSet>
 
+#include <algorithm>
+
 namespace dunmar {
 
 namespace {
@@ -74,13 +76,22 @@ QQuickItem *ModalLayer::nextInside(QQuickItem *from, const QQuickItem *layer, bo
     return nullptr;
 }
 
-QQuickItem *ModalLayer::focusReturn(const QQuickItem *focus, const QQuickItem *layer, QQuickItem *before,
-                                    const QQuickItem *content)
+bool ModalLayer::focusLeft(const QQuickItem *focus, const QQuickItem *layer, const QQuickItem *content,
+                           const QList<QPointer<QQuickItem>> &homes)
 {
-    const bool focusHere = !focus || focus == content || inside(focus, layer);
-    if (!focusHere || !before || inside(before, layer))
+    if (!focus || focus == content || (layer && inside(focus, layer)))
+        return true;
+    return std::any_of(homes.cbegin(), homes.cend(), [focus](const QPointer<QQuickItem> &home) {
+        return home && (focus == home || focus->isAncestorOf(home));
+    });
+}
+
+QQuickItem *ModalLayer::focusReturn(const QQuickWindow *window, const QQuickItem *focus, const QQuickItem *layer,
+                                    QQuickItem *before, const QList<QPointer<QQuickItem>> &homes)
+{
+    if (!focusLeft(focus, layer, window->contentItem(), homes) || !before || (layer && inside(before, layer)))
         return nullptr;
-    if (before->window() != layer->window() || !before->isVisible() || !before->isEnabled())
+    if (before->window() != window || !before->isVisible() || !before->isEnabled())
         return nullptr;
     return before;
 }
@@ -164,30 +175,28 @@ void ModalLayer::lower(FocusBack back)
     } else {
         // Leaving the scene or going away: the window is still moving its own
         // focus off this layer's items, so the focus is given back once that
-        // is done.
+        // is done. It may leave the focus with the item the layer lay in (or
+        // the loader that made it): that focus is still the layer's to give.
         const QPointer<ModalLayer> self = this;
+        const QList<QPointer<QQuickItem>> homes{parentItem(), qobject_cast<QQuickItem *>(parent())};
         QMetaObject::invokeMethod(
-            w, [w, self, before] { giveFocusBack(w, self, before); }, Qt::QueuedConnection);
+            w, [w, self, before, homes] { giveFocusBack(w, self, before, homes); }, Qt::QueuedConnection);
     }
     tellLayers(w);
 }
 
-void ModalLayer::giveFocusBack(QQuickWindow *window, const ModalLayer *layer, QQuickItem *before)
+void ModalLayer::giveFocusBack(QQuickWindow *window, const ModalLayer *layer, QQuickItem *before,
+                               const QList<QPointer<QQuickItem>> &homes)
 {
     if (!window || !window->contentItem())
         return;
     QQuickItem *focus = window->activeFocusItem();
-    const bool focusHere = !focus || focus == window->contentItem() || (layer && inside(focus, layer));
-    if (!focusHere)
-        return;
-    if (QQuickItem *target = layer ? focusReturn(focus, layer, before, window->contentItem()) : nullptr) {
+    if (QQuickItem *target = focusReturn(window, focus, layer, before, homes)) {
         target->forceActiveFocus(Qt::OtherFocusReason);
         return;
     }
-    if (!layer && before && before->window() == window && before->isVisible() && before->isEnabled()) {
-        before->forceActiveFocus(Qt::OtherFocusReason);
+    if (!focusLeft(focus, layer, window->contentItem(), homes))
         return;
-    }
     if (ModalLayer *below = topOf(window))
         below->takeFocus();
 }
@@ -209,8 +218,13 @@ void ModalLayer::watch(QQuickWindow *window)
         disconnect(m_watched, &QQuickWindow::activeFocusItemChanged, this, &ModalLayer::focusMoved);
     m_watched = window;
     m_outside.clear();
-    if (window)
+    if (window) {
+        // A layer whose control takes the focus as it is made (before it is
+        // raised) still gives it back to what had it when the layer arrived.
+        if (QQuickItem *focus = window->activeFocusItem(); focus && !inside(focus, this))
+            m_outside = focus;
         connect(window, &QQuickWindow::activeFocusItemChanged, this, &ModalLayer::focusMoved);
+    }
 }
 
 void ModalLayer::focusMoved()

@@ -30,11 +30,15 @@ public:
     // not forward) that lies in the layer and takes Tab; null when the layer
     // has none.
     static QQuickItem *nextInside(QQuickItem *from, const QQuickItem *layer, bool forward);
+    // Whether the focus is still the layer's to give as it goes down: in the
+    // layer, nowhere, or left with an item the going layer lay in (`homes`).
+    static bool focusLeft(const QQuickItem *focus, const QQuickItem *layer, const QQuickItem *content,
+                          const QList<QPointer<QQuickItem>> &homes);
     // Where the focus goes when the layer goes down: to the item that had it
-    // before, when the focus is in the layer or nowhere and that item can take
-    // it again; null leaves the focus alone.
-    static QQuickItem *focusReturn(const QQuickItem *focus, const QQuickItem *layer, QQuickItem *before,
-                                   const QQuickItem *content);
+    // before, when the focus is still the layer's and that item can take it
+    // again; null leaves the focus alone.
+    static QQuickItem *focusReturn(const QQuickWindow *window, const QQuickItem *focus, const QQuickItem *layer,
+                                   QQuickItem *before, const QList<QPointer<QQuickItem>> &homes);
     // The layer that takes a window's input; null when none is up.
     static ModalLayer *topOf(const QQuickWindow *window);
 
@@ -68,7 +72,8 @@ private:
     // Whether the focus is given back at once or on a later turn of the loop.
     enum class FocusBack { Now, Later };
     void lower(FocusBack back = FocusBack::Now);
-    static void giveFocusBack(QQuickWindow *window, const ModalLayer *layer, QQuickItem *before);
+    static void giveFocusBack(QQuickWindow *window, const ModalLayer *layer, QQuickItem *before,
+                              const QList<QPointer<QQuickItem>> &homes = {});
     void takeFocus();
     void focusMoved();
     void watch(QQuickWindow *window);

@@ -820,6 +820,49 @@ Window {
     EXPECT_NE(window->activeFocusItem(), gone);
 }
 
+TEST(ModalLayerGoing, ALayerMadeWithItsFocusTakenGivesItBack)
+{
+    // A preview made by a loader whose control takes the focus as it is made,
+    // before the layer is raised: closed, the focus is back on the row that opened it.
+    QQmlEngine engine;
+    auto object = make(engine, R"(
+import QtQuick
+import QtQuick.Window
+import QtQuick.Templates as T
+Window {
+    width: 300; height: 200; visible: true
+    property bool shown: false
+    T.AbstractButton { objectName: "row"; focusPolicy: Qt.StrongFocus; width: 40; height: 40 }
+    Loader {
+        anchors.fill: parent
+        active: shown
+        sourceComponent: ModalLayer {
+            up: true
+            visible: up
+            Component.onCompleted: closeButton.forceActiveFocus()
+            T.AbstractButton { id: closeButton; objectName: "close"; focusPolicy: Qt.StrongFocus; x: 100; width: 40; height: 40 }
+        }
+    }
+}
+)");
+    ASSERT_TRUE(object);
+    auto *window = qobject_cast<QQuickWindow *>(object.get());
+    ASSERT_TRUE(test::waitFor([&] { return window->isExposed() && window->isActive(); }));
+    auto *row = object->findChild<QQuickItem *>("row");
+    row->forceActiveFocus();
+    ASSERT_EQ(window->activeFocusItem(), row);
+
+    object->setProperty("shown", true);
+    ASSERT_TRUE(test::waitFor([&] {
+        const QQuickItem *focus = window->activeFocusItem();
+        return focus && focus->objectName() == "close";
+    }));
+    QCoreApplication::processEvents();
+    object->setProperty("shown", false);
+    EXPECT_TRUE(test::waitFor([&] { return window->activeFocusItem() == row; }))
+        << (window->activeFocusItem() ? window->activeFocusItem()->metaObject()->className() : "none");
+}
+
 namespace {
 
 // When the view of a step loader is wanted at once: while its file still
