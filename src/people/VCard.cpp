@@ -144,16 +144,17 @@ bool wellFormedHead(QByteArrayView line)
 }
 
 // Whether one of the head's parameters makes the value quoted-printable: a
-// bare "QUOTED-PRINTABLE" (2.1) or "ENCODING=QUOTED-PRINTABLE". A name that
-// merely reads so does not: the parser takes the next line for a line of
-// its own.
+// bare "QUOTED-PRINTABLE" (2.1) or "ENCODING=QUOTED-PRINTABLE", to the letter.
+// A name that merely reads so does not, nor a value with a space around it
+// (the parser takes it for an unknown encoding): the parser takes the next
+// line for a line of its own.
 bool quotedPrintable(QByteArrayView line)
 {
     const qsizetype colon = line.indexOf(':');
     const QByteArray head = QByteArrayView(line.data(), colon < 0 ? line.size() : colon).toByteArray().toUpper();
     const QList<QByteArray> parts = head.split(';');
     for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QByteArray param = parts[i].trimmed();
+        const QByteArray &param = parts[i];
         if (param == "QUOTED-PRINTABLE" || param == "ENCODING=QUOTED-PRINTABLE")
             return true;
     }
