@@ -9,9 +9,10 @@
 #include <simde/x86/avx512.h>
 #else
 // GCC 12's AVX-512 headers start extracts from _mm256_undefined_*(), which
-// its own -Wmaybe-uninitialized then reports at every use.
+// its own -Wmaybe-uninitialized and -Wuninitialized then report at every use.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #include <immintrin.h>
 #endif

@@ -4,129 +4,285 @@
 // of the set is the AVX2 one. Built with DUNMAR_NN_EMULATE_AVX512 for AVX2
 // alone, the same steps run on SIMDe's forms of the intrinsics, as another set
 // that only the tests use.
+//
+// A block's 16 int32 lanes are never added up on their own: they become floats,
+// times the block's weight scale × activation step, added into 16 float lanes
+// that are summed once at the end of the row. The bias term is a dot product of
+// the biases with the activation sums in eight lanes. One row or many tokens at
+// once, every (row, token) pair takes the same steps in the same order, so the
+// single-row and the batched products agree to the bit.
 #include "platform/nn/Q4Chunks.h"
 
 #include "platform/nn/Avx512.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace dunmar::nn {
 
 namespace {
 
 constexpr int kPrefetchAhead = 4096;
+constexpr int kStretch = 16; // blocks whose steps the single-row product makes at once
 
 // One packed block (32 bytes) as 64 unsigned values: the low nibbles in the
 // lower half, the high nibbles in the upper, matching the activations' even
 // and odd halves.
 inline __m512i unpack(const std::uint8_t *p)
 {
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-    const __m256i m4 = _mm256_set1_epi8(0x0F);
-    const __m256i lo = _mm256_and_si256(bytes, m4);
-    const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), m4);
-    return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+    const __m512i both = _mm512_broadcast_i64x4(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)));
+    const __m512i shifts = _mm512_inserti64x4(_mm512_setzero_si512(), _mm256_set1_epi16(4), 1);
+    return _mm512_and_si512(_mm512_srlv_epi16(both, shifts), _mm512_set1_epi8(0x0F));
 }
 
-// The block's dot in eight int32 lanes (their total is the block's total).
-inline __m256i blockDot(__m512i w, const std::int8_t *x)
+inline float widen(std::uint16_t bf16)
 {
-    const __m512i s = _mm512_dpbusd_epi32(_mm512_setzero_si512(), w, _mm512_loadu_si512(x));
-    return _mm256_add_epi32(_mm512_castsi512_si256(s), _mm512_extracti64x4_epi64(s, 1));
+    const std::uint32_t bits = std::uint32_t(bf16) << 16;
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
 }
 
-float rowDot(const Q4View &w, int r, QuantizedRow x)
+inline __m512i blockDot(__m512i w, const std::int8_t *x)
 {
-    const int blocks = w.cols / kBlock;
-    const int bpg = w.groupSize / kBlock;
-    const RowGroups row = rowGroups(w, r);
-    __m256 acc = _mm256_setzero_ps(), accb = _mm256_setzero_ps();
-    int b = 0;
-    for (; b + kChunk <= blocks; b += kChunk) {
-        const std::uint8_t *p = row.weights + std::size_t(b) * 32;
-        for (int line = 0; line < kChunk * 32; line += 64)
-            _mm_prefetch(reinterpret_cast<const char *>(p + kPrefetchAhead + line), _MM_HINT_T0);
-        __m256i s[kChunk];
-#pragma GCC unroll 8
-        for (int j = 0; j < kChunk; ++j)
-            s[j] = blockDot(unpack(p + j * 32), x.q + std::size_t(b + j) * kBlock);
-        chunkStep(totals8(s), chunkScales(row, b, kChunk, bpg), x.d + b, x.sums + b, kChunk, acc, accb);
+    return _mm512_dpbusd_epi32(_mm512_setzero_si512(), w, _mm512_loadu_si512(x));
+}
+
+inline __m512 toFloats(__m512i v)
+{
+#ifdef DUNMAR_NN_EMULATE_AVX512
+    // SIMDe has no 512-bit form of this one.
+    const __m256 lo = _mm256_cvtepi32_ps(_mm512_castsi512_si256(v));
+    const __m256 hi = _mm256_cvtepi32_ps(_mm512_extracti64x4_epi64(v, 1));
+    return _mm512_insertf32x8(_mm512_castps256_ps512(lo), hi, 1);
+#else
+    return _mm512_cvtepi32_ps(v);
+#endif
+}
+
+inline float hsum16(__m512 v)
+{
+    const __m256 hi = _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1));
+    return hsum(_mm256_add_ps(_mm512_castps512_ps256(v), hi));
+}
+
+// acc += the block's lanes × its step (weight scale × activation step).
+inline __m512 addBlock(__m512 acc, __m512i lanes, float step)
+{
+    return _mm512_fmadd_ps(toFloats(lanes), _mm512_set1_ps(step), acc);
+}
+
+// Σ bias × sum over the row's blocks, eight at a time; `bias(b, count)` gives
+// the biases of blocks b .. b + count, zero past count.
+template <typename Biases>
+inline float biasTerm(int blocks, const float *sums, Biases bias)
+{
+    __m256 acc = _mm256_setzero_ps();
+    for (int b = 0; b < blocks; b += kChunk) {
+        const int count = std::min(kChunk, blocks - b);
+        acc = _mm256_fmadd_ps(bias(b, count), floats8(sums + b, count), acc);
     }
-    if (b < blocks) {
-        const int count = blocks - b;
-        __m256i s[kChunk];
-        for (int j = 0; j < kChunk; ++j)
-            s[j] = j < count ? blockDot(unpack(row.weights + std::size_t(b + j) * 32), x.q + std::size_t(b + j) * kBlock)
-                             : _mm256_setzero_si256();
-        chunkStep(totals8(s), chunkScales(row, b, count, bpg), x.d + b, x.sums + b, count, acc, accb);
-    }
-    return finish(acc, accb);
+    return hsum(acc);
 }
 
-void q4Rows(const Q4View &w, int rowBegin, int rowEnd, QuantizedRow x, float *out)
-{
-    for (int r = rowBegin; r < rowEnd; ++r)
-        out[r - rowBegin] = rowDot(w, r, x);
-}
-
-constexpr int kTokens = 16;
-constexpr int kRowBlock = 32;
-
-// Two rows × up to kTokens tokens, each chunk unpacked once for the whole tile.
+// R rows from r against one activation row, side by side so that their sums'
+// chains overlap.
 template <int R>
-void tile(const Q4View &w, int r0, int t0, int tokens, const std::int8_t *q, const float *d, const float *sums,
-          float *out, std::size_t outStride)
+void rowDots(const Q4View &w, int r, QuantizedRow x, float *out)
 {
     const int blocks = w.cols / kBlock;
     const int bpg = w.groupSize / kBlock;
     RowGroups rows[R];
-    for (int i = 0; i < R; ++i)
-        rows[i] = rowGroups(w, r0 + i);
-    __m256 acc[R][kTokens], accb[R][kTokens];
-    for (int i = 0; i < R; ++i)
-        for (int t = 0; t < tokens; ++t)
-            acc[i][t] = accb[i][t] = _mm256_setzero_ps();
-    alignas(64) std::uint8_t unpacked[R][kChunk][64];
-    for (int b = 0; b < blocks; b += kChunk) {
-        const int count = std::min(kChunk, blocks - b);
-        ChunkScales g[R];
+    __m512 acc[R];
+    for (int i = 0; i < R; ++i) {
+        rows[i] = rowGroups(w, r + i);
+        acc[i] = _mm512_setzero_ps();
+    }
+    alignas(32) float steps[R][kStretch];
+    for (int b = 0; b < blocks; b += kStretch) {
+        const int count = std::min(kStretch, blocks - b);
         for (int i = 0; i < R; ++i) {
-            g[i] = chunkScales(rows[i], b, count, bpg);
-            for (int j = 0; j < count; ++j)
-                _mm512_store_si512(unpacked[i][j], unpack(rows[i].weights + std::size_t(b + j) * 32));
-        }
-        for (int t = 0; t < tokens; ++t) {
-            const std::size_t tok = std::size_t(t0 + t);
-            const std::int8_t *x = q + tok * std::size_t(w.cols) + std::size_t(b) * kBlock;
-            const float *dt = d + tok * std::size_t(blocks) + std::size_t(b);
-            const float *st = sums + tok * std::size_t(blocks) + std::size_t(b);
-#pragma GCC unroll 2
-            for (int i = 0; i < R; ++i) {
-                __m256i s[kChunk];
-#pragma GCC unroll 8
-                for (int j = 0; j < kChunk; ++j)
-                    s[j] = j < count ? blockDot(_mm512_load_si512(unpacked[i][j]), x + j * kBlock) : _mm256_setzero_si256();
-                chunkStep(totals8(s), g[i], dt, st, count, acc[i][t], accb[i][t]);
+            for (int h = 0; h < count; h += kChunk) {
+                const int n = std::min(kChunk, count - h);
+                _mm256_store_ps(steps[i] + h, _mm256_mul_ps(groupValues(rows[i].scales, b + h, n, bpg), floats8(x.d + b + h, n)));
             }
+            const std::uint8_t *p = rows[i].weights + std::size_t(b) * 32;
+            for (int line = 0; line < count * 32; line += 64)
+                _mm_prefetch(reinterpret_cast<const char *>(p + kPrefetchAhead + line), _MM_HINT_T0);
+        }
+        const std::int8_t *q = x.q + std::size_t(b) * kBlock;
+        for (int j = 0; j < count; ++j) {
+            const __m512i xv = _mm512_loadu_si512(q + j * kBlock);
+            for (int i = 0; i < R; ++i)
+                acc[i] = addBlock(acc[i], _mm512_dpbusd_epi32(_mm512_setzero_si512(), unpack(rows[i].weights + std::size_t(b + j) * 32), xv),
+                                  steps[i][j]);
         }
     }
     for (int i = 0; i < R; ++i)
-        for (int t = 0; t < tokens; ++t)
-            out[std::size_t(t0 + t) * outStride + std::size_t(r0 + i)] = finish(acc[i][t], accb[i][t]);
+        out[i] = hsum16(acc[i]) + biasTerm(blocks, x.sums, [&](int b, int n) { return groupValues(rows[i].biases, b, n, bpg); });
+}
+
+void q4Rows(const Q4View &w, int rowBegin, int rowEnd, QuantizedRow x, float *out)
+{
+    constexpr int kSide = 4;
+    const std::size_t groups = std::size_t(w.groups());
+    for (int r = rowBegin; r < rowEnd; r += kSide) {
+        // The scales and biases of the rows ahead, beside the weights' own prefetch.
+        for (int a = r + kSide; a < std::min(rowEnd, r + 2 * kSide); ++a)
+            for (std::size_t i = 0; i < groups; i += 32) {
+                _mm_prefetch(reinterpret_cast<const char *>(w.scales + std::size_t(a) * groups + i), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char *>(w.biases + std::size_t(a) * groups + i), _MM_HINT_T0);
+            }
+        float *o = out + (r - rowBegin);
+        switch (std::min(kSide, rowEnd - r)) {
+        case 4: rowDots<4>(w, r, x, o); break;
+        case 3: rowDots<3>(w, r, x, o); break;
+        case 2: rowDots<2>(w, r, x, o); break;
+        default: rowDots<1>(w, r, x, o); break;
+        }
+    }
+}
+
+constexpr int kTileRows = 4;
+constexpr int kTileTokens = 4;
+constexpr std::size_t kPanelBytes = 256 * 1024; // activations a panel of tokens keeps near
+
+struct Codes
+{
+    __m512i v;
+};
+
+struct Floats16
+{
+    alignas(64) float v[16];
+};
+
+// A tile of rows unpacked once for many tokens: each block's 64 values of every
+// row side by side, the scales as floats (a row's four side by side), the
+// biases as floats row by row, zero past the blocks.
+struct RowTile
+{
+    int rows = 0;
+    int blocks = 0;
+    int biasStride = 0;
+    std::vector<Codes> codes; // block, row
+    std::vector<float> scales;
+    std::vector<float> biases;
+    std::vector<Floats16> steps; // the token tile's steps: block, then token, row
+
+    void make(const Q4View &w, int r0, int count)
+    {
+        rows = count;
+        blocks = w.cols / kBlock;
+        biasStride = (blocks + kChunk - 1) / kChunk * kChunk;
+        const int bpg = w.groupSize / kBlock;
+        codes.resize(std::size_t(blocks) * kTileRows);
+        scales.assign(std::size_t(blocks) * kTileRows, 0.f);
+        biases.assign(std::size_t(biasStride) * kTileRows, 0.f);
+        steps.resize(std::size_t(blocks));
+        for (int i = 0; i < count; ++i) {
+            const RowGroups row = rowGroups(w, r0 + i);
+            for (int b = 0; b < blocks; ++b) {
+                codes[std::size_t(b) * kTileRows + std::size_t(i)].v = unpack(row.weights + std::size_t(b) * 32);
+                scales[std::size_t(b) * kTileRows + std::size_t(i)] = widen(row.scales[b / bpg]);
+                biases[std::size_t(i) * std::size_t(biasStride) + std::size_t(b)] = widen(row.biases[b / bpg]);
+            }
+        }
+    }
+};
+
+// R rows of the tile × T tokens from t0: acc in registers over the whole row.
+// panelSteps: the activation steps of tokens t0 .. t0 + 4, block by block
+// (panelStride apart), zero past T.
+template <int R, int T>
+void tokenTile(RowTile &rt, int r0, int t0, const std::int8_t *q, const float *panelSteps, int panelStride,
+               const float *sums, float *out, std::size_t outStride)
+{
+    const int blocks = rt.blocks;
+    const std::size_t cols = std::size_t(blocks) * kBlock;
+    // Lane 4t + i: row i's scale × token t's step.
+    const __m512i spread = _mm512_set_epi32(3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1, 0, 0, 0, 0);
+    float *steps = &rt.steps[0].v[0];
+    for (int b = 0; b < blocks; ++b) {
+        const __m512 sc = _mm512_broadcast_f32x4(_mm_loadu_ps(&rt.scales[std::size_t(b) * kTileRows]));
+        const __m512 dv = _mm512_permutexvar_ps(spread, _mm512_castps128_ps512(_mm_loadu_ps(panelSteps + std::size_t(b) * std::size_t(panelStride))));
+        _mm512_store_ps(steps + std::size_t(b) * 16, _mm512_mul_ps(sc, dv));
+    }
+    __m512 acc[R][T];
+    for (int i = 0; i < R; ++i)
+        for (int t = 0; t < T; ++t)
+            acc[i][t] = _mm512_setzero_ps();
+    const Codes *codes = rt.codes.data();
+    for (int b = 0; b < blocks; ++b) {
+        __m512i wv[R];
+        for (int i = 0; i < R; ++i)
+            wv[i] = codes[std::size_t(b) * kTileRows + std::size_t(i)].v;
+        const float *st = steps + std::size_t(b) * 16;
+        for (int t = 0; t < T; ++t) {
+            const __m512i xv = _mm512_loadu_si512(q + std::size_t(t0 + t) * cols + std::size_t(b) * kBlock);
+            for (int i = 0; i < R; ++i)
+                acc[i][t] = addBlock(acc[i][t], _mm512_dpbusd_epi32(_mm512_setzero_si512(), wv[i], xv), st[t * kTileRows + i]);
+        }
+    }
+    for (int i = 0; i < R; ++i) {
+        const float *bias = rt.biases.data() + std::size_t(i) * std::size_t(rt.biasStride);
+        for (int t = 0; t < T; ++t) {
+            const float *s = sums + std::size_t(t0 + t) * std::size_t(blocks);
+            out[std::size_t(t0 + t) * outStride + std::size_t(r0 + i)] =
+                hsum16(acc[i][t]) + biasTerm(blocks, s, [&](int b, int) { return _mm256_loadu_ps(bias + b); });
+        }
+    }
+}
+
+template <int R>
+void tokenTiles(RowTile &rt, int r0, int t0, int t1, const std::int8_t *q, const float *panelSteps, int panelStride,
+                const float *sums, float *out, std::size_t outStride)
+{
+    int t = t0;
+    for (; t + kTileTokens <= t1; t += kTileTokens)
+        tokenTile<R, kTileTokens>(rt, r0, t, q, panelSteps + (t - t0), panelStride, sums, out, outStride);
+    const float *tail = panelSteps + (t - t0);
+    switch (t1 - t) {
+    case 3: tokenTile<R, 3>(rt, r0, t, q, tail, panelStride, sums, out, outStride); break;
+    case 2: tokenTile<R, 2>(rt, r0, t, q, tail, panelStride, sums, out, outStride); break;
+    case 1: tokenTile<R, 1>(rt, r0, t, q, tail, panelStride, sums, out, outStride); break;
+    default: break;
+    }
 }
 
 void q4RowsBatch(const Q4View &w, int rowBegin, int rowEnd, int tokens, const std::int8_t *q,
                  const float *d, const float *sums, float *out, std::size_t outStride)
 {
-    for (int rb = rowBegin; rb < rowEnd; rb += kRowBlock) {
-        const int re = std::min(rowEnd, rb + kRowBlock);
-        for (int t0 = 0; t0 < tokens; t0 += kTokens) {
-            const int tt = std::min(kTokens, tokens - t0);
-            int r = rb;
-            for (; r + 2 <= re; r += 2)
-                tile<2>(w, r, t0, tt, q, d, sums, out, outStride);
-            for (; r < re; ++r)
-                tile<1>(w, r, t0, tt, q, d, sums, out, outStride);
+    thread_local RowTile rt;
+    thread_local std::vector<float> panelSteps;
+    const int blocks = w.cols / kBlock;
+    const int panel = std::max(16, int(kPanelBytes / std::size_t(std::max(w.cols, 1))) / kTileTokens * kTileTokens);
+    for (int p0 = 0; p0 < tokens; p0 += panel) {
+        const int p1 = std::min(tokens, p0 + panel);
+        // The panel's steps block by block, each block's tokens side by side.
+        const int stride = (p1 - p0 + kTileTokens - 1) / kTileTokens * kTileTokens;
+        panelSteps.assign(std::size_t(blocks) * std::size_t(stride), 0.f);
+        for (int t = p0; t < p1; ++t)
+            for (int b = 0; b < blocks; ++b)
+                panelSteps[std::size_t(b) * std::size_t(stride) + std::size_t(t - p0)] = d[std::size_t(t) * std::size_t(blocks) + std::size_t(b)];
+        for (int r = rowBegin; r < rowEnd; r += kTileRows) {
+            const int count = std::min(kTileRows, rowEnd - r);
+            // The next tile's rows on their way while this one works.
+            const int next = std::min(rowEnd, r + 2 * kTileRows);
+            if (r + kTileRows < next) {
+                const std::size_t from = std::size_t(r + kTileRows) * w.rowBytes(), bytes = std::size_t(next - r - kTileRows) * w.rowBytes();
+                for (std::size_t i = 0; i < bytes; i += 64)
+                    _mm_prefetch(reinterpret_cast<const char *>(w.weights + from + i), _MM_HINT_T1);
+            }
+            rt.make(w, r, count);
+            const float *ps = panelSteps.data();
+            switch (count) {
+            case 4: tokenTiles<4>(rt, r, p0, p1, q, ps, stride, sums, out, outStride); break;
+            case 3: tokenTiles<3>(rt, r, p0, p1, q, ps, stride, sums, out, outStride); break;
+            case 2: tokenTiles<2>(rt, r, p0, p1, q, ps, stride, sums, out, outStride); break;
+            default: tokenTiles<1>(rt, r, p0, p1, q, ps, stride, sums, out, outStride); break;
+            }
         }
     }
 }
