@@ -61,6 +61,13 @@ inline __m512 toFloats(__m512i v)
 #endif
 }
 
+// 128-bit lanes of a and b as imm picks them (SIMDe names only the integer form).
+template <int imm>
+inline __m512 lanes128(__m512 a, __m512 b)
+{
+    return _mm512_castsi512_ps(_mm512_shuffle_i32x4(_mm512_castps_si512(a), _mm512_castps_si512(b), imm));
+}
+
 inline float hsum16(__m512 v)
 {
     const __m256 hi = _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1));
@@ -73,17 +80,31 @@ inline __m512 addBlock(__m512 acc, __m512i lanes, float step)
     return _mm512_fmadd_ps(toFloats(lanes), _mm512_set1_ps(step), acc);
 }
 
-// Σ bias × sum over the row's blocks, eight at a time; `bias(b, count)` gives
-// the biases of blocks b .. b + count, zero past count.
-template <typename Biases>
-inline float biasTerm(int blocks, const float *sums, Biases bias)
+// Two halves of eight lanes as one vector.
+inline __m512 joined(__m256 lo, __m256 hi)
 {
-    __m256 acc = _mm256_setzero_ps();
-    for (int b = 0; b < blocks; b += kChunk) {
-        const int count = std::min(kChunk, blocks - b);
-        acc = _mm256_fmadd_ps(bias(b, count), floats8(sums + b, count), acc);
+    return _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(lo)), _mm256_castps_pd(hi), 1));
+}
+
+// Sixteen floats from p, zero past count (the lanes past it are not read).
+inline __m512 floats16(const float *p, int count)
+{
+    if (count == kStretch)
+        return _mm512_loadu_ps(p);
+    return joined(floats8(p, std::min(count, kChunk)), count > kChunk ? floats8(p + kChunk, count - kChunk) : _mm256_setzero_ps());
+}
+
+// acc += bias × sum for the row's blocks, sixteen at a time, into the same
+// lanes as the products; `bias(b, count)` gives the biases of blocks
+// b .. b + count, zero past count.
+template <typename Biases>
+inline __m512 addBiases(__m512 acc, int blocks, const float *sums, Biases bias)
+{
+    for (int b = 0; b < blocks; b += kStretch) {
+        const int count = std::min(kStretch, blocks - b);
+        acc = _mm512_fmadd_ps(bias(b, count), floats16(sums + b, count), acc);
     }
-    return hsum(acc);
+    return acc;
 }
 
 // R rows from r against one activation row, side by side so that their sums'
@@ -120,7 +141,10 @@ void rowDots(const Q4View &w, int r, QuantizedRow x, float *out)
         }
     }
     for (int i = 0; i < R; ++i)
-        out[i] = hsum16(acc[i]) + biasTerm(blocks, x.sums, [&](int b, int n) { return groupValues(rows[i].biases, b, n, bpg); });
+        out[i] = hsum16(addBiases(acc[i], blocks, x.sums, [&](int b, int n) {
+            const __m256 lo = groupValues(rows[i].biases, b, std::min(n, kChunk), bpg);
+            return joined(lo, n > kChunk ? groupValues(rows[i].biases, b + kChunk, n - kChunk, bpg) : _mm256_setzero_ps());
+        }));
 }
 
 void q4Rows(const Q4View &w, int rowBegin, int rowEnd, QuantizedRow x, float *out)
@@ -175,18 +199,23 @@ struct RowTile
     {
         rows = count;
         blocks = w.cols / kBlock;
-        biasStride = (blocks + kChunk - 1) / kChunk * kChunk;
+        biasStride = (blocks + kStretch - 1) / kStretch * kStretch;
         const int bpg = w.groupSize / kBlock;
         codes.resize(std::size_t(blocks) * kTileRows);
         scales.assign(std::size_t(blocks) * kTileRows, 0.f);
         biases.assign(std::size_t(biasStride) * kTileRows, 0.f);
         steps.resize(std::size_t(blocks));
+        Codes *c = codes.data();
+        float *sc = scales.data(), *bi = biases.data();
         for (int i = 0; i < count; ++i) {
             const RowGroups row = rowGroups(w, r0 + i);
-            for (int b = 0; b < blocks; ++b) {
-                codes[std::size_t(b) * kTileRows + std::size_t(i)].v = unpack(row.weights + std::size_t(b) * 32);
-                scales[std::size_t(b) * kTileRows + std::size_t(i)] = widen(row.scales[b / bpg]);
-                biases[std::size_t(i) * std::size_t(biasStride) + std::size_t(b)] = widen(row.biases[b / bpg]);
+            for (int g = 0, b = 0; b < blocks; ++g) {
+                const float scale = widen(row.scales[g]), bias = widen(row.biases[g]);
+                for (int k = 0; k < bpg; ++k, ++b) {
+                    c[std::size_t(b) * kTileRows + std::size_t(i)].v = unpack(row.weights + std::size_t(b) * 32);
+                    sc[std::size_t(b) * kTileRows + std::size_t(i)] = scale;
+                    bi[std::size_t(i) * std::size_t(biasStride) + std::size_t(b)] = bias;
+                }
             }
         }
     }
@@ -227,11 +256,34 @@ void tokenTile(RowTile &rt, int r0, int t0, const std::int8_t *q, const float *p
     }
     for (int i = 0; i < R; ++i) {
         const float *bias = rt.biases.data() + std::size_t(i) * std::size_t(rt.biasStride);
-        for (int t = 0; t < T; ++t) {
-            const float *s = sums + std::size_t(t0 + t) * std::size_t(blocks);
-            out[std::size_t(t0 + t) * outStride + std::size_t(r0 + i)] =
-                hsum16(acc[i][t]) + biasTerm(blocks, s, [&](int b, int) { return _mm256_loadu_ps(bias + b); });
-        }
+        for (int t = 0; t < T; ++t)
+            acc[i][t] = addBiases(acc[i][t], blocks, sums + std::size_t(t0 + t) * std::size_t(blocks),
+                                  [&](int b, int) { return _mm512_loadu_ps(bias + b); });
+    }
+    // The sixteen sums at once, each in the order hsum16 adds one: lane
+    // 4t + i of the result is row i's sum for token t.
+    __m512 v[16];
+    for (int i = 0; i < kTileRows; ++i)
+        for (int t = 0; t < kTileTokens; ++t)
+            v[4 * i + t] = i < R && t < T ? acc[i][t] : _mm512_setzero_ps();
+    __m512 h[8], g[4], e[2];
+    for (int k = 0; k < 8; ++k) // lanes i and i + 8
+        h[k] = _mm512_add_ps(lanes128<0x44>(v[2 * k], v[2 * k + 1]), lanes128<0xEE>(v[2 * k], v[2 * k + 1]));
+    for (int k = 0; k < 4; ++k) // i and i + 4
+        g[k] = _mm512_add_ps(lanes128<0x88>(h[2 * k], h[2 * k + 1]), lanes128<0xDD>(h[2 * k], h[2 * k + 1]));
+    for (int k = 0; k < 2; ++k) // i and i + 2
+        e[k] = _mm512_add_ps(_mm512_shuffle_ps(g[2 * k], g[2 * k + 1], 0x44), _mm512_shuffle_ps(g[2 * k], g[2 * k + 1], 0xEE));
+    // i and i + 1
+    const __m512 sums16 = _mm512_add_ps(_mm512_shuffle_ps(e[0], e[1], 0x88), _mm512_shuffle_ps(e[0], e[1], 0xDD));
+    alignas(64) float lanes[16];
+    _mm512_store_ps(lanes, sums16);
+    for (int t = 0; t < T; ++t) {
+        float *o = out + std::size_t(t0 + t) * outStride + std::size_t(r0);
+        if (R == kTileRows)
+            std::memcpy(o, lanes + 4 * t, sizeof(float) * kTileRows);
+        else
+            for (int i = 0; i < R; ++i)
+                o[i] = lanes[4 * t + i];
     }
 }
 
@@ -270,10 +322,15 @@ void q4RowsBatch(const Q4View &w, int rowBegin, int rowEnd, int tokens, const st
             const int count = std::min(kTileRows, rowEnd - r);
             // The next tile's rows on their way while this one works.
             const int next = std::min(rowEnd, r + 2 * kTileRows);
-            if (r + kTileRows < next) {
-                const std::size_t from = std::size_t(r + kTileRows) * w.rowBytes(), bytes = std::size_t(next - r - kTileRows) * w.rowBytes();
-                for (std::size_t i = 0; i < bytes; i += 64)
-                    _mm_prefetch(reinterpret_cast<const char *>(w.weights + from + i), _MM_HINT_T1);
+            if (p0 == 0 && r + kTileRows < next) {
+                const std::size_t first = std::size_t(r + kTileRows), count = std::size_t(next) - first;
+                for (std::size_t i = 0; i < count * w.rowBytes(); i += 64)
+                    _mm_prefetch(reinterpret_cast<const char *>(w.weights + first * w.rowBytes() + i), _MM_HINT_T0);
+                const std::size_t groups = std::size_t(w.groups());
+                for (std::size_t i = 0; i < count * groups; i += 32) {
+                    _mm_prefetch(reinterpret_cast<const char *>(w.scales + first * groups + i), _MM_HINT_T0);
+                    _mm_prefetch(reinterpret_cast<const char *>(w.biases + first * groups + i), _MM_HINT_T0);
+                }
             }
             rt.make(w, r, count);
             const float *ps = panelSteps.data();
