@@ -107,64 +107,51 @@ inline __m512 addBiases(__m512 acc, int blocks, const float *sums, Biases bias)
     return acc;
 }
 
-// R rows from r against one activation row, side by side so that their sums'
-// chains overlap.
-template <int R>
-void rowDots(const Q4View &w, int r, QuantizedRow x, float *out)
+// One row against one activation row. The steps of a stretch of blocks are
+// made before its products read them, so no load waits on the store.
+float rowDot(const Q4View &w, int r, QuantizedRow x)
 {
+    constexpr int kSteps = 128;
     const int blocks = w.cols / kBlock;
     const int bpg = w.groupSize / kBlock;
-    RowGroups rows[R];
-    __m512 acc[R];
-    for (int i = 0; i < R; ++i) {
-        rows[i] = rowGroups(w, r + i);
-        acc[i] = _mm512_setzero_ps();
-    }
-    alignas(32) float steps[R][kStretch];
-    for (int b = 0; b < blocks; b += kStretch) {
-        const int count = std::min(kStretch, blocks - b);
-        for (int i = 0; i < R; ++i) {
-            for (int h = 0; h < count; h += kChunk) {
-                const int n = std::min(kChunk, count - h);
-                _mm256_store_ps(steps[i] + h, _mm256_mul_ps(groupValues(rows[i].scales, b + h, n, bpg), floats8(x.d + b + h, n)));
-            }
-            const std::uint8_t *p = rows[i].weights + std::size_t(b) * 32;
-            for (int line = 0; line < count * 32; line += 64)
-                _mm_prefetch(reinterpret_cast<const char *>(p + kPrefetchAhead + line), _MM_HINT_T0);
+    const RowGroups row = rowGroups(w, r);
+    __m512 acc = _mm512_setzero_ps();
+    alignas(32) float steps[kSteps];
+    for (int s0 = 0; s0 < blocks; s0 += kSteps) {
+        const int stretch = std::min(kSteps, blocks - s0);
+        for (int h = 0; h < stretch; h += kChunk) {
+            const int n = std::min(kChunk, stretch - h);
+            _mm256_store_ps(steps + h, _mm256_mul_ps(groupValues(row.scales, s0 + h, n, bpg), floats8(x.d + s0 + h, n)));
         }
-        const std::int8_t *q = x.q + std::size_t(b) * kBlock;
-        for (int j = 0; j < count; ++j) {
-            const __m512i xv = _mm512_loadu_si512(q + j * kBlock);
-            for (int i = 0; i < R; ++i)
-                acc[i] = addBlock(acc[i], _mm512_dpbusd_epi32(_mm512_setzero_si512(), unpack(rows[i].weights + std::size_t(b + j) * 32), xv),
-                                  steps[i][j]);
+        for (int b = 0; b < stretch; b += kChunk) {
+            const int count = std::min(kChunk, stretch - b);
+            const std::uint8_t *p = row.weights + std::size_t(s0 + b) * 32;
+            _mm_prefetch(reinterpret_cast<const char *>(p + kPrefetchAhead), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char *>(p + kPrefetchAhead + 64), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char *>(p + kPrefetchAhead + 128), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char *>(p + kPrefetchAhead + 192), _MM_HINT_T0);
+            const std::int8_t *q = x.q + std::size_t(s0 + b) * kBlock;
+            for (int j = 0; j < count; ++j)
+                acc = addBlock(acc, blockDot(unpack(p + j * 32), q + j * kBlock), steps[b + j]);
         }
     }
-    for (int i = 0; i < R; ++i)
-        out[i] = hsum16(addBiases(acc[i], blocks, x.sums, [&](int b, int n) {
-            const __m256 lo = groupValues(rows[i].biases, b, std::min(n, kChunk), bpg);
-            return joined(lo, n > kChunk ? groupValues(rows[i].biases, b + kChunk, n - kChunk, bpg) : _mm256_setzero_ps());
-        }));
+    return hsum16(addBiases(acc, blocks, x.sums, [&](int b, int n) {
+        const __m256 lo = groupValues(row.biases, b, std::min(n, kChunk), bpg);
+        return joined(lo, n > kChunk ? groupValues(row.biases, b + kChunk, n - kChunk, bpg) : _mm256_setzero_ps());
+    }));
 }
 
 void q4Rows(const Q4View &w, int rowBegin, int rowEnd, QuantizedRow x, float *out)
 {
-    constexpr int kSide = 4;
     const std::size_t groups = std::size_t(w.groups());
-    for (int r = rowBegin; r < rowEnd; r += kSide) {
-        // The scales and biases of the rows ahead, beside the weights' own prefetch.
-        for (int a = r + kSide; a < std::min(rowEnd, r + 2 * kSide); ++a)
+    for (int r = rowBegin; r < rowEnd; ++r) {
+        // The scales and biases of a row ahead, beside the weights' own prefetch.
+        if (r + 2 < rowEnd)
             for (std::size_t i = 0; i < groups; i += 32) {
-                _mm_prefetch(reinterpret_cast<const char *>(w.scales + std::size_t(a) * groups + i), _MM_HINT_T0);
-                _mm_prefetch(reinterpret_cast<const char *>(w.biases + std::size_t(a) * groups + i), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char *>(w.scales + std::size_t(r + 2) * groups + i), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char *>(w.biases + std::size_t(r + 2) * groups + i), _MM_HINT_T0);
             }
-        float *o = out + (r - rowBegin);
-        switch (std::min(kSide, rowEnd - r)) {
-        case 4: rowDots<4>(w, r, x, o); break;
-        case 3: rowDots<3>(w, r, x, o); break;
-        case 2: rowDots<2>(w, r, x, o); break;
-        default: rowDots<1>(w, r, x, o); break;
-        }
+        out[r - rowBegin] = rowDot(w, r, x);
     }
 }
 
@@ -303,6 +290,20 @@ void tokenTiles(RowTile &rt, int r0, int t0, int t1, const std::int8_t *q, const
     }
 }
 
+// Rows [first, end) of w, weights, scales and biases, on their way to the cache.
+void prefetchRows(const Q4View &w, int first, int end)
+{
+    if (end <= first)
+        return;
+    const std::size_t rows = std::size_t(end - first), groups = std::size_t(w.groups());
+    for (std::size_t i = 0; i < rows * w.rowBytes(); i += 64)
+        _mm_prefetch(reinterpret_cast<const char *>(w.weights + std::size_t(first) * w.rowBytes() + i), _MM_HINT_T0);
+    for (std::size_t i = 0; i < rows * groups; i += 32) {
+        _mm_prefetch(reinterpret_cast<const char *>(w.scales + std::size_t(first) * groups + i), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(w.biases + std::size_t(first) * groups + i), _MM_HINT_T0);
+    }
+}
+
 void q4RowsBatch(const Q4View &w, int rowBegin, int rowEnd, int tokens, const std::int8_t *q,
                  const float *d, const float *sums, float *out, std::size_t outStride)
 {
@@ -318,20 +319,13 @@ void q4RowsBatch(const Q4View &w, int rowBegin, int rowEnd, int tokens, const st
         for (int t = p0; t < p1; ++t)
             for (int b = 0; b < blocks; ++b)
                 panelSteps[std::size_t(b) * std::size_t(stride) + std::size_t(t - p0)] = d[std::size_t(t) * std::size_t(blocks) + std::size_t(b)];
+        if (p0 == 0)
+            prefetchRows(w, rowBegin, std::min(rowEnd, rowBegin + kTileRows));
         for (int r = rowBegin; r < rowEnd; r += kTileRows) {
             const int count = std::min(kTileRows, rowEnd - r);
             // The next tile's rows on their way while this one works.
-            const int next = std::min(rowEnd, r + 2 * kTileRows);
-            if (p0 == 0 && r + kTileRows < next) {
-                const std::size_t first = std::size_t(r + kTileRows), count = std::size_t(next) - first;
-                for (std::size_t i = 0; i < count * w.rowBytes(); i += 64)
-                    _mm_prefetch(reinterpret_cast<const char *>(w.weights + first * w.rowBytes() + i), _MM_HINT_T0);
-                const std::size_t groups = std::size_t(w.groups());
-                for (std::size_t i = 0; i < count * groups; i += 32) {
-                    _mm_prefetch(reinterpret_cast<const char *>(w.scales + first * groups + i), _MM_HINT_T0);
-                    _mm_prefetch(reinterpret_cast<const char *>(w.biases + first * groups + i), _MM_HINT_T0);
-                }
-            }
+            if (p0 == 0)
+                prefetchRows(w, r + kTileRows, std::min(rowEnd, r + 2 * kTileRows));
             rt.make(w, r, count);
             const float *ps = panelSteps.data();
             switch (count) {
