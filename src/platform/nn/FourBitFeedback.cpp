@@ -98,6 +98,38 @@ DUNMAR_FIT_CLONES void owedTile(const float *const rows[4], const float *a, std:
         }
 }
 
+typedef float Floats16 __attribute__((vector_size(64)));
+typedef float UnalignedFloats16 __attribute__((vector_size(64), aligned(4), may_alias));
+
+// The same sums for eight rows and 32 columns, in AVX-512's registers: each
+// (row, column) still adds its products one by one in the same order, so the
+// sums are those of the tile above.
+__attribute__((target("arch=x86-64-v4"))) void owedTileWide(const float *const rows[8], const float *a, std::size_t lda,
+                                                            int depth, float out[8][32])
+{
+    Floats16 s[8][2] = {};
+    for (int i = 0; i < depth; ++i) {
+        const Floats16 a0 = loadLanes<Floats16>(a + std::size_t(i) * lda), a1 = loadLanes<Floats16>(a + std::size_t(i) * lda + 16);
+        for (int r = 0; r < 8; ++r) {
+            const float e = rows[r][i];
+            s[r][0] += e * a0;
+            s[r][1] += e * a1;
+        }
+    }
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 16; ++c) {
+            out[r][c] = s[r][0][c];
+            out[r][16 + c] = s[r][1][c];
+        }
+}
+
+bool hasWideTile()
+{
+    static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")
+                             && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
+    return wide;
+}
+
 // The lower Cholesky factor of the n × n matrix `a` (row-major, only its
 // lower triangle read), in place, in blocks of kBlock columns: the block's
 // own factor, then the rows below it, then what the block takes from the
@@ -150,12 +182,34 @@ bool cholesky(std::vector<double> &a, int n, ThreadPool *pool)
 
 // Rows i0…i1 of the sum, from column i0 to the end of their span, and their
 // mirror below the diagonal.
+// The float sums of a piece of sixteen rows, sixteen columns at a time in
+// AVX-512's registers over every token: each sum still adds its products
+// token by token, as the plain loop below does.
+__attribute__((target("arch=x86-64-v4"))) DUNMAR_RANGE_CHECKED void momentSumsWide(const float *rows, int n, std::size_t C,
+                                                                                  int i0, std::size_t width, float *sums)
+{
+    for (std::size_t j = 0; j < width; j += 16) {
+        Floats16 acc[16] = {};
+        for (int t = 0; t < n; ++t) {
+            const float *x = rows + std::size_t(t) * C + std::size_t(i0);
+            const Floats16 xj = *reinterpret_cast<const UnalignedFloats16 *>(x + j);
+            for (int i = 0; i < 16; ++i)
+                acc[i] += x[i] * xj;
+        }
+        for (int i = 0; i < 16; ++i)
+            std::memcpy(sums + std::size_t(i) * width + j, &acc[i], sizeof acc[i]);
+    }
+}
+
 DUNMAR_RANGE_CHECKED void addMomentsPiece(const float *rows, int n, std::size_t C, int i0, int i1, double *xx)
 {
     const std::size_t end = std::min(C, (std::size_t(i0) / kFeedbackSpan + 1) * kFeedbackSpan);
     const std::size_t width = end - std::size_t(i0);
     std::vector<float> sums(std::size_t(i1 - i0) * width, 0.0f);
-    for (int t = 0; t < n; ++t) {
+    const bool wide = hasWideTile() && i1 - i0 == 16 && width % 16 == 0;
+    if (wide)
+        momentSumsWide(rows, n, C, i0, width, sums.data());
+    for (int t = 0; !wide && t < n; ++t) {
         const float *x = rows + std::size_t(t) * C + i0;
         for (int i = 0; i < i1 - i0; ++i) {
             float *out = sums.data() + std::size_t(i) * width;
@@ -262,7 +316,20 @@ void fitFourBitRows(const float *w, int rows, int groupSize, const InputFactor &
                 std::copy_n(w + std::size_t(r0 + r) * C + g0, G, moved.begin() + std::ptrdiff_t(std::size_t(r) * G));
             // The group's weights moved by the errors of the groups before it in its span.
             const std::size_t s0 = spanStart(g0);
-            for (int t = 0; feedback && g0 > s0 && t < n; t += 4) {
+            const bool wide = hasWideTile() && G % 32 == 0;
+            for (int t = 0; feedback && wide && g0 > s0 && t < n; t += 8) {
+                const float *tile[8];
+                for (int r = 0; r < 8; ++r)
+                    tile[r] = errors.data() + std::size_t(std::min(n - 1, t + r)) * C + s0;
+                for (std::size_t c = 0; c < G; c += 32) {
+                    float owed[8][32];
+                    owedTileWide(tile, owing.data() + start(g) + s0 * G + c, G, int(g0 - s0), owed);
+                    for (int r = 0; r < std::min(8, n - t); ++r)
+                        for (std::size_t k = 0; k < 32; ++k)
+                            moved[std::size_t(t + r) * G + c + k] += owed[r][k];
+                }
+            }
+            for (int t = 0; feedback && !wide && g0 > s0 && t < n; t += 4) {
                 const float *tile[4];
                 for (int r = 0; r < 4; ++r)
                     tile[r] = errors.data() + std::size_t(std::min(n - 1, t + r)) * C + s0;
