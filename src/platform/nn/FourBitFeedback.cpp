@@ -250,12 +250,14 @@ std::shared_ptr<const InputFactor> InputFactor::of(const double *moments, int co
     std::vector<double> reversed;
     for (std::size_t b0 = 0; b0 < N; b0 += kFeedbackSpan) {
         const std::size_t W = std::min<std::size_t>(kFeedbackSpan, N - b0);
-        reversed.assign(W * W, 0.0);
-        for (std::size_t i = 0; i < W; ++i)
-            for (std::size_t j = 0; j <= i; ++j) {
-                const std::size_t ri = b0 + W - 1 - i, rj = b0 + W - 1 - j;
-                reversed[i * W + j] = i == j ? moments[ri * N + ri] + kDamping * mean : kOffDiagonal * moments[ri * N + rj];
-            }
+        reversed.resize(W * W);
+        forEach(pool, int(W), [&](int row) {
+            const std::size_t i = std::size_t(row), ri = b0 + W - 1 - i;
+            for (std::size_t j = 0; j < i; ++j)
+                reversed[i * W + j] = kOffDiagonal * moments[ri * N + b0 + W - 1 - j];
+            reversed[i * W + i] = moments[ri * N + ri] + kDamping * mean;
+            std::fill(reversed.begin() + std::ptrdiff_t(i * W + i + 1), reversed.begin() + std::ptrdiff_t((i + 1) * W), 0.0);
+        });
         if (!cholesky(reversed, int(W), pool))
             return out;
         // A[i][k] = R[i][k] / R[k][k] for i < k, with R[i][k] = L[W−1−i][W−1−k] within the span.

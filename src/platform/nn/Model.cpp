@@ -19,21 +19,43 @@ constexpr int kRowChunk = 64;
 void floatsInto(const Tensor &t, std::size_t offset, std::size_t count, float *out)
 {
     const std::uint8_t *p = t.data;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t j = offset + i;
-        switch (t.dtype) {
-        case DType::BF16: out[i] = bf16ToFloat(std::uint16_t(p[2 * j] | (p[2 * j + 1] << 8))); break;
-        case DType::F16: out[i] = f16ToFloat(std::uint16_t(p[2 * j] | (p[2 * j + 1] << 8))); break;
-        case DType::F32: std::memcpy(&out[i], p + 4 * j, 4); break;
-        default: throw Error("tensor \"" + t.name + "\" has dtype " + dtypeName(t.dtype) + ", expected a float type");
+    const auto halves = [&](auto widen) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t j = offset + i;
+            out[i] = widen(std::uint16_t(p[2 * j] | (p[2 * j + 1] << 8)));
         }
+    };
+    switch (t.dtype) {
+    case DType::BF16:
+        halves([](std::uint16_t v) {
+            const std::uint32_t bits = std::uint32_t(v) << 16;
+            float f;
+            std::memcpy(&f, &bits, sizeof f);
+            return f;
+        });
+        break;
+    case DType::F16: halves([](std::uint16_t v) { return f16ToFloat(v); }); break;
+    case DType::F32: std::memcpy(out, p + 4 * offset, 4 * count); break;
+    default: throw Error("tensor \"" + t.name + "\" has dtype " + dtypeName(t.dtype) + ", expected a float type");
     }
 }
 
-std::vector<float> toFloat(const Tensor &t, std::size_t offset, std::size_t count)
+// A large tensor is read in pieces by the pool's threads (the file's pages
+// come in as they read them).
+std::vector<float> toFloat(const Tensor &t, std::size_t offset, std::size_t count, ThreadPool *pool = nullptr)
 {
+    constexpr std::size_t kPiece = std::size_t(1) << 16;
     std::vector<float> out(count);
-    floatsInto(t, offset, count, out.data());
+    if (!pool || count <= kPiece) {
+        floatsInto(t, offset, count, out.data());
+        return out;
+    }
+    if (t.dtype != DType::BF16 && t.dtype != DType::F16 && t.dtype != DType::F32)
+        throw Error("tensor \"" + t.name + "\" has dtype " + dtypeName(t.dtype) + ", expected a float type");
+    pool->parallelFor(int((count + kPiece - 1) / kPiece), [&](int i) {
+        const std::size_t at = std::size_t(i) * kPiece;
+        floatsInto(t, offset + at, std::min(kPiece, count - at), out.data() + at);
+    });
     return out;
 }
 
@@ -63,7 +85,7 @@ std::vector<float> loadVector(const TensorStore &store, const std::string &name,
 // ---- Linear ---------------------------------------------------------------
 
 Linear Linear::load(const TensorStore &store, const ModelConfig &config, const std::string &prefix,
-                    int rows, int cols, int index)
+                    int rows, int cols, int index, ThreadPool *pool)
 {
     Linear l;
     l.rows = rows;
@@ -87,7 +109,7 @@ Linear Linear::load(const TensorStore &store, const ModelConfig &config, const s
     if (!scales) {
         expectShape(w, withLead({rows, cols}));
         l.sourceOffset = std::size_t(std::max(index, 0)) * matrix;
-        l.dense = toFloat(w, l.sourceOffset, matrix);
+        l.dense = toFloat(w, l.sourceOffset, matrix, pool);
         l.source = &w;
         l.bytesRead = matrix * sizeof(float); // the products read the float copy
         letPagesGo(w.data + l.sourceOffset * dtypeSize(w.dtype), matrix * dtypeSize(w.dtype));
@@ -401,12 +423,12 @@ void Model::loadWeights(LoadedWeights weights, const std::vector<int> &calibrati
     if (keep)
         expectShape(s.get("model.embed_tokens.weight"), {c.vocabSize, H});
     else
-        m_embed = Linear::load(s, c, "model.embed_tokens", c.vocabSize, H);
+        m_embed = Linear::load(s, c, "model.embed_tokens", c.vocabSize, H, -1, &m_pool);
     m_tied = !s.find("lm_head.weight");
     if (m_tied && !c.tiedEmbeddings)
         throw Error("missing tensor \"lm_head.weight\" (config.json says the head is not tied)");
     if (!m_tied && !keep)
-        m_head = Linear::load(s, c, "lm_head", c.vocabSize, H);
+        m_head = Linear::load(s, c, "lm_head", c.vocabSize, H, -1, &m_pool);
     m_finalNorm = loadVector(s, "model.norm.weight", H);
     // Rotary frequencies, with the configured scaling (the calibration below runs layers).
     setRotary();
@@ -419,9 +441,9 @@ void Model::loadWeights(LoadedWeights weights, const std::vector<int> &calibrati
             return;
         }
         digests = sources.digests(m_pool);
-        m_embed = Linear::load(s, c, "model.embed_tokens", c.vocabSize, H);
+        m_embed = Linear::load(s, c, "model.embed_tokens", c.vocabSize, H, -1, &m_pool);
         if (!m_tied)
-            m_head = Linear::load(s, c, "lm_head", c.vocabSize, H);
+            m_head = Linear::load(s, c, "lm_head", c.vocabSize, H, -1, &m_pool);
     }
     m_layers.resize(std::size_t(c.layers));
     // Published float weights only: a quantised model has no float products to weigh.
@@ -433,10 +455,10 @@ void Model::loadWeights(LoadedWeights weights, const std::vector<int> &calibrati
         const std::string p = "model.layers." + std::to_string(i) + ".";
         l.inputNorm = loadVector(s, p + "input_layernorm.weight", H);
         l.postNorm = loadVector(s, p + "post_attention_layernorm.weight", H);
-        l.q = Linear::load(s, c, p + "self_attn.q_proj", c.heads * hd, H);
-        l.k = Linear::load(s, c, p + "self_attn.k_proj", c.kvHeads * hd, H);
-        l.v = Linear::load(s, c, p + "self_attn.v_proj", c.kvHeads * hd, H);
-        l.o = Linear::load(s, c, p + "self_attn.o_proj", H, c.heads * hd);
+        l.q = Linear::load(s, c, p + "self_attn.q_proj", c.heads * hd, H, -1, &m_pool);
+        l.k = Linear::load(s, c, p + "self_attn.k_proj", c.kvHeads * hd, H, -1, &m_pool);
+        l.v = Linear::load(s, c, p + "self_attn.v_proj", c.kvHeads * hd, H, -1, &m_pool);
+        l.o = Linear::load(s, c, p + "self_attn.o_proj", H, c.heads * hd, -1, &m_pool);
         if (c.family != Family::Llama) {
             l.qNorm = loadVector(s, p + "self_attn.q_norm.weight", hd);
             l.kNorm = loadVector(s, p + "self_attn.k_norm.weight", hd);
@@ -447,14 +469,14 @@ void Model::loadWeights(LoadedWeights weights, const std::vector<int> &calibrati
             l.experts.resize(std::size_t(c.experts));
             for (int e = 0; e < c.experts; ++e) {
                 Expert &x = l.experts[std::size_t(e)];
-                x.gate = Linear::load(s, c, p + "mlp.switch_mlp.gate_proj", c.moeIntermediateSize, H, e);
-                x.up = Linear::load(s, c, p + "mlp.switch_mlp.up_proj", c.moeIntermediateSize, H, e);
-                x.down = Linear::load(s, c, p + "mlp.switch_mlp.down_proj", H, c.moeIntermediateSize, e);
+                x.gate = Linear::load(s, c, p + "mlp.switch_mlp.gate_proj", c.moeIntermediateSize, H, e, &m_pool);
+                x.up = Linear::load(s, c, p + "mlp.switch_mlp.up_proj", c.moeIntermediateSize, H, e, &m_pool);
+                x.down = Linear::load(s, c, p + "mlp.switch_mlp.down_proj", H, c.moeIntermediateSize, e, &m_pool);
             }
         } else {
-            l.gate = Linear::load(s, c, p + "mlp.gate_proj", c.intermediateSize, H);
-            l.up = Linear::load(s, c, p + "mlp.up_proj", c.intermediateSize, H);
-            l.down = Linear::load(s, c, p + "mlp.down_proj", H, c.intermediateSize);
+            l.gate = Linear::load(s, c, p + "mlp.gate_proj", c.intermediateSize, H, -1, &m_pool);
+            l.up = Linear::load(s, c, p + "mlp.up_proj", c.intermediateSize, H, -1, &m_pool);
+            l.down = Linear::load(s, c, p + "mlp.down_proj", H, c.intermediateSize, -1, &m_pool);
         }
         if (weights == LoadedWeights::FourBit) {
             if (!calibrated.tokens.empty())

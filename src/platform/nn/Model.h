@@ -39,8 +39,9 @@ struct Linear
 
     // prefix.weight (+ .scales, .biases when quantised); `index` picks one
     // matrix of a stacked [n, rows, …] tensor (the experts).
+    // A pool converts a float tensor's rows in pieces.
     static Linear load(const TensorStore &store, const ModelConfig &config, const std::string &prefix,
-                       int rows, int cols, int index = -1);
+                       int rows, int cols, int index = -1, ThreadPool *pool = nullptr);
     // The float tensor's shape checked and its bias read, its rows left in
     // the file (`source`, read by rowToFloat): the shell a kept 4-bit form fills.
     static Linear mapped(const TensorStore &store, const std::string &prefix, int rows, int cols, int index = -1);
