@@ -157,6 +157,7 @@ void q4Rows(const Q4View &w, int rowBegin, int rowEnd, QuantizedRow x, float *ou
 
 constexpr int kTileRows = 4;
 constexpr int kTileTokens = 4;
+constexpr int kPrefetchTiles = 3; // tiles of rows ahead that the first panel asks for
 constexpr std::size_t kPanelBytes = 256 * 1024; // activations a panel of tokens keeps near
 
 struct Codes
@@ -194,17 +195,22 @@ struct RowTile
         steps.resize(std::size_t(blocks));
         Codes *c = codes.data();
         float *sc = scales.data(), *bi = biases.data();
-        for (int i = 0; i < count; ++i) {
-            const RowGroups row = rowGroups(w, r0 + i);
+        RowGroups rows[kTileRows];
+        for (int i = 0; i < count; ++i)
+            rows[i] = rowGroups(w, r0 + i);
+        // Block by block, the tile's rows side by side: the stores run on in
+        // one stream beside the rows' loads.
+        for (int b = 0; b < blocks; ++b)
+            for (int i = 0; i < count; ++i)
+                c[std::size_t(b) * kTileRows + std::size_t(i)].v = unpack(rows[i].weights + std::size_t(b) * 32);
+        for (int i = 0; i < count; ++i)
             for (int g = 0, b = 0; b < blocks; ++g) {
-                const float scale = widen(row.scales[g]), bias = widen(row.biases[g]);
+                const float scale = widen(rows[i].scales[g]), bias = widen(rows[i].biases[g]);
                 for (int k = 0; k < bpg; ++k, ++b) {
-                    c[std::size_t(b) * kTileRows + std::size_t(i)].v = unpack(row.weights + std::size_t(b) * 32);
                     sc[std::size_t(b) * kTileRows + std::size_t(i)] = scale;
                     bi[std::size_t(i) * std::size_t(biasStride) + std::size_t(b)] = bias;
                 }
             }
-        }
     }
 };
 
@@ -320,12 +326,12 @@ void q4RowsBatch(const Q4View &w, int rowBegin, int rowEnd, int tokens, const st
             for (int b = 0; b < blocks; ++b)
                 panelSteps[std::size_t(b) * std::size_t(stride) + std::size_t(t - p0)] = d[std::size_t(t) * std::size_t(blocks) + std::size_t(b)];
         if (p0 == 0)
-            prefetchRows(w, rowBegin, std::min(rowEnd, rowBegin + kTileRows));
+            prefetchRows(w, rowBegin, std::min(rowEnd, rowBegin + kPrefetchTiles * kTileRows));
         for (int r = rowBegin; r < rowEnd; r += kTileRows) {
             const int count = std::min(kTileRows, rowEnd - r);
             // The next tile's rows on their way while this one works.
             if (p0 == 0)
-                prefetchRows(w, r + kTileRows, std::min(rowEnd, r + 2 * kTileRows));
+                prefetchRows(w, r + kPrefetchTiles * kTileRows, std::min(rowEnd, r + (kPrefetchTiles + 1) * kTileRows));
             rt.make(w, r, count);
             const float *ps = panelSteps.data();
             switch (count) {

@@ -606,7 +606,13 @@ void Model::matmuls(std::initializer_list<std::pair<const Linear *, float *>> pr
     }
     for (const auto &[w, out] : products) {
         const bool streamed = w->packed || w->eightBit();
-        const int per = streamed && n == 1 ? kDecodePiece : kRowChunk;
+        // Prompt pieces shrink (to 16 rows) until each thread has about four: 32 pieces of 64
+        // rows left 15 threads a third round for two of them.
+        int per = kRowChunk;
+        while (per > 16 && w->rows < 4 * m_pool.threads() * per)
+            per /= 2;
+        if (streamed && n == 1)
+            per = kDecodePiece;
         stretches = stretches && streamed;
         for (int r0 = 0; r0 < w->rows; r0 += per)
             m_products.push_back({w, out, r0, std::min(w->rows, r0 + per)});

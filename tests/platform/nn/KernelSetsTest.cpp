@@ -133,11 +133,12 @@ TEST(KernelDispatch, TheTableListsTheProcessorsSetsAndTheOverridePicksOnlyThose)
 
 TEST_P(KernelSet, ProductsAgreeWithPortableAtEveryChunkAndTileEdge)
 {
-    // Blocks go in chunks of eight and tokens in tiles of sixteen, rows in
-    // fours, then a pair and a single row: shapes either side of each edge,
-    // groups of one and two blocks, row ranges that end on and off the tiles.
+    // Blocks go in chunks of eight (sixteen on AVX-512) and tokens in tiles of
+    // sixteen (four), rows in fours, then a pair and a single row: shapes either
+    // side of each edge, groups of one and two blocks, row ranges that end on and
+    // off the tiles. Rows of 8 192 take the AVX-512 tile's tokens in panels of 32.
     struct Shape { int cols, groupSize; };
-    const Shape shapes[] = {{64, 64}, {448, 64}, {512, 64}, {576, 64}, {1088, 64}, {512, 128}, {640, 128}};
+    const Shape shapes[] = {{64, 64}, {448, 64}, {512, 64}, {576, 64}, {1088, 64}, {512, 128}, {640, 128}, {8192, 64}};
     const int rows = 37;
     const int tokenCounts[] = {1, 15, 16, 17, 33};
     std::mt19937 rng(21);
@@ -195,9 +196,9 @@ TEST_P(KernelSet, ProductsAgreeWithPortableAtEveryChunkAndTileEdge)
             }
         }
     }
-    // 7 shapes × (1 + 15 + 16 + 17 + 33) tokens × 36 rows.
-    EXPECT_EQ(compared, 7 * 82 * 36);
-    EXPECT_EQ(tailCompared, 7 * 82 * 35);
+    // 8 shapes × (1 + 15 + 16 + 17 + 33) tokens × 36 rows.
+    EXPECT_EQ(compared, 8 * 82 * 36);
+    EXPECT_EQ(tailCompared, 8 * 82 * 35);
 }
 
 // The eight-bit rows: each block's int32 sum is exact, so every set meets
