@@ -35,6 +35,20 @@ def waiting(s):
     return [item.get("text", "").upper() for item in value["list"] if isinstance(item, dict)]
 
 
+def risen(s):
+    """The failure sheet's offer once the sheet has risen whole, its last button
+    ("Закрыть", as wide as the offer) inside the window: the sheet grows from the
+    analysing pane to the failure pane in a second move, and a stalled frame
+    between the two looks like rest to a click."""
+    def whole():
+        offer = s.find(OFFER, role="push button", timeout=5, via="atspi")
+        window = s.display.geometry(s.window["window"])
+        closes = [e for e in s.find_all("Закрыть", via="atspi")
+                  if e.role == "push button" and e.rect.x == offer.rect.x and e.rect.w == offer.rect.w]
+        return offer if closes and window.contains(closes[0].rect) else None
+    return dj.wait_until("the failure sheet risen whole", whole, 15)
+
+
 def on_model_page(s):
     s.find("Речь", role="label", timeout=15, via="atspi")
     s.find("Слова-паразиты", timeout=10, via="atspi")
@@ -68,7 +82,7 @@ def journey(s):
     dj.wait_until("the offer on the sheet and the helper", lambda: len(s.find_all(OFFER, via="atspi")) == 2 or None, 10)
 
     # The offer by mouse: the speech model's page, the sheet gone.
-    s.find(OFFER, role="push button", timeout=5, via="atspi").click()
+    risen(s).click()
     on_model_page(s)
     dj.wait_until("the sheet closed", lambda: not s.find_all("Не получилось разобрать", via="atspi") or None, 10)
     s.screenshot("model-page")
