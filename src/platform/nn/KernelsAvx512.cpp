@@ -7,8 +7,8 @@
 //
 // A block's 16 int32 lanes are never added up on their own: they become floats,
 // times the block's weight scale × activation step, added into 16 float lanes
-// that are summed once at the end of the row. The bias term is a dot product of
-// the biases with the activation sums in eight lanes. One row or many tokens at
+// that are summed once at the end of the row. The biases times the activation
+// sums go into the same lanes, sixteen blocks at a time. One row or many tokens at
 // once, every (row, token) pair takes the same steps in the same order, so the
 // single-row and the batched products agree to the bit.
 #include "platform/nn/Q4Chunks.h"
@@ -24,7 +24,7 @@ namespace dunmar::nn {
 namespace {
 
 constexpr int kPrefetchAhead = 4096;
-constexpr int kStretch = 16; // blocks whose steps the single-row product makes at once
+constexpr int kStretch = 16; // blocks whose biases go into the sixteen lanes at once
 
 // One packed block (32 bytes) as 64 unsigned values: the low nibbles in the
 // lower half, the high nibbles in the upper, matching the activations' even
