@@ -293,6 +293,7 @@ void fitFourBitRows(const float *w, int rows, int groupSize, const InputFactor &
     const int cols = inputs.cols;
     const std::size_t C = std::size_t(cols), G = std::size_t(groupSize), groups = C / G;
     const bool feedback = !inputs.feedback.empty() && G % 16 == 0;
+    const bool wide = hasWideTile() && G % 32 == 0; // the feedback owed in tiles of 8 × 32
     // Each group's own block of the feedback, a column to a row: within[g0 + j][i] = A[g0 + i][g0 + j];
     // and what the columns before a group owe it, a row of the group's columns
     // to each: owing[start(g) + i·G + j] = A[i][g0 + j] for i < g0.
@@ -318,7 +319,6 @@ void fitFourBitRows(const float *w, int rows, int groupSize, const InputFactor &
                 std::copy_n(w + std::size_t(r0 + r) * C + g0, G, moved.begin() + std::ptrdiff_t(std::size_t(r) * G));
             // The group's weights moved by the errors of the groups before it in its span.
             const std::size_t s0 = spanStart(g0);
-            const bool wide = hasWideTile() && G % 32 == 0;
             for (int t = 0; feedback && wide && g0 > s0 && t < n; t += 8) {
                 const float *tile[8];
                 for (int r = 0; r < 8; ++r)

@@ -175,7 +175,6 @@ struct Floats16
 // biases as floats row by row, zero past the blocks.
 struct RowTile
 {
-    int rows = 0;
     int blocks = 0;
     int biasStride = 0;
     std::vector<Codes> codes; // block, row
@@ -185,7 +184,6 @@ struct RowTile
 
     void make(const Q4View &w, int r0, int count)
     {
-        rows = count;
         blocks = w.cols / kBlock;
         biasStride = (blocks + kStretch - 1) / kStretch * kStretch;
         const int bpg = w.groupSize / kBlock;
