@@ -327,7 +327,7 @@ void q4RowsBatch(const Q4View &w, int rowBegin, int rowEnd, int tokens, const st
             prefetchRows(w, rowBegin, std::min(rowEnd, rowBegin + kPrefetchTiles * kTileRows));
         for (int r = rowBegin; r < rowEnd; r += kTileRows) {
             const int count = std::min(kTileRows, rowEnd - r);
-            // The next tile's rows on their way while this one works.
+            // The rows three tiles on, on their way while this one works.
             if (p0 == 0)
                 prefetchRows(w, r + kPrefetchTiles * kTileRows, std::min(rowEnd, r + (kPrefetchTiles + 1) * kTileRows));
             rt.make(w, r, count);
