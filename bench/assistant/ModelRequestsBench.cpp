@@ -15,6 +15,9 @@
 //                             requests after which every record the request did
 //                             not ask to change is byte for byte as before
 //   unasked_added             requests that added a record of a kind not asked for
+//   first_load_s              the load before the first request, which makes the
+//                             4-bit form (the folder is fresh); its own goal, so
+//                             no request carries it
 //
 // The model is fetched by name through the program's hub client into the
 // build's model cache (<build>/models/<repository>/, $HF_ENDPOINT or the hub);
@@ -160,16 +163,26 @@ public:
     using TextModel::complete;
     QCoro::Task<std::optional<QString>> complete(QString system, QString user, qint64 maxTokens, float temperature) override
     {
+        return record(m_inner->complete(std::move(system), std::move(user), maxTokens, temperature));
+    }
+    QCoro::Task<std::optional<QString>> completeObject(QString system, QString user, qint64 maxTokens,
+                                                       float temperature) override
+    {
+        return record(m_inner->completeObject(std::move(system), std::move(user), maxTokens, temperature));
+    }
+
+private:
+    QCoro::Task<std::optional<QString>> record(QCoro::Task<std::optional<QString>> answer)
+    {
         const int mine = request;
         ++running;
-        std::optional<QString> text = co_await m_inner->complete(std::move(system), std::move(user), maxTokens, temperature);
+        std::optional<QString> text = co_await std::move(answer);
         --running;
         if (mine == request)
             last = text.value_or(QString());
         co_return text;
     }
 
-private:
     TextModel *m_inner;
 };
 
@@ -686,6 +699,15 @@ void BM_ThirtyRequests(benchmark::State &state, const char *named)
     LocalModel local(&settings, &hub, options);
     local.setVariant(LiteVariant::Compact);
     RecordingModel recorder(&local);
+    QElapsedTimer loading;
+    loading.start();
+    if (!QCoro::waitFor(local.load())) {
+        state.SkipWithError("the chat model does not load");
+        qputenv("DUNMAR_HOME", previousHome);
+        SettingsSuite::resetShared();
+        return;
+    }
+    const double firstLoadSeconds = double(loading.elapsed()) / 1000.0;
 
     const std::vector<Expected> all = requests();
     int rulesMatch = 0, modelMatch = 0, rulesIntact = 0, modelIntact = 0, unasked = 0, acted = 0, ran = 0;
@@ -723,6 +745,7 @@ void BM_ThirtyRequests(benchmark::State &state, const char *named)
     state.counters["unasked_added"] = double(unasked);
     state.counters["model_late"] = double(recorder.late);
     state.counters["model_s_per_request"] = ran ? modelSeconds / double(ran) : 0;
+    state.counters["first_load_s"] = firstLoadSeconds;
 }
 BENCHMARK_CAPTURE(BM_ThirtyRequests, smollm2_135m, kSmall)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ThirtyRequests, smollm2_1_7b, kLarge)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -106,7 +106,7 @@ QCoro::Task<std::optional<QString>> completeWithin(TextModel *model, QString sys
     Pending<std::optional<QString>> result;
     Clock &clock = Clock::instance();
     const Clock::TimerId watchdog = clock.schedule(limitMs, [result] { result.resolve(std::nullopt); });
-    QCoro::connect(model->complete(std::move(system), std::move(user), maxTokens, temperature), context,
+    QCoro::connect(model->completeObject(std::move(system), std::move(user), maxTokens, temperature), context,
                    [result](std::optional<QString> text) { result.resolve(std::move(text)); });
     std::optional<QString> text = co_await result;
     if (Clock::alive(&clock))

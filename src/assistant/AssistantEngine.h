@@ -99,8 +99,8 @@ private:
     Executors m_executors;
 };
 
-// The model's text, or none once limitMs passed on the clock. Only this
-// request is given up; the model may go on with others.
+// The model's answer, asked for as one JSON object, or none once limitMs
+// passed on the clock. Only this request is given up; the model may go on with others.
 QCoro::Task<std::optional<QString>> completeWithin(TextModel *model, QString system, QString user, qint64 maxTokens,
                                                    float temperature, qint64 limitMs, QObject *context);
 

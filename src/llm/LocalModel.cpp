@@ -1,6 +1,7 @@
 #include "llm/LocalModel.h"
 
 #include "kit/UiText.h"
+#include "llm/JsonAnswerWatch.h"
 #include "llm/LiteDownloader.h"
 #include "llm/Pending.h"
 #include "platform/Log.h"
@@ -215,6 +216,18 @@ QCoro::Task<bool> LocalModel::load()
 QCoro::Task<std::optional<QString>> LocalModel::complete(QString system, QString user, qint64 maxTokens,
                                                        float temperature)
 {
+    return generateAnswer(std::move(system), std::move(user), maxTokens, temperature, false);
+}
+
+QCoro::Task<std::optional<QString>> LocalModel::completeObject(QString system, QString user, qint64 maxTokens,
+                                                             float temperature)
+{
+    return generateAnswer(std::move(system), std::move(user), maxTokens, temperature, true);
+}
+
+QCoro::Task<std::optional<QString>> LocalModel::generateAnswer(QString system, QString user, qint64 maxTokens,
+                                                             float temperature, bool object)
+{
     QPointer<LocalModel> self(this);
     const bool loaded = co_await load();
     if (!self || !loaded || !m_model)
@@ -237,11 +250,12 @@ QCoro::Task<std::optional<QString>> LocalModel::complete(QString system, QString
     options.maxTokens = int(std::clamp<qint64>(maxTokens, 0, 1 << 20));
     options.temperature = temperature;
     options.topP = 1;
-    m_worker->start([done, model, messages, options, words, alive, cancel, self] {
+    m_worker->start([done, model, messages, options, words, alive, cancel, self, object] {
         GenerationResult result;
         try {
             std::string text;
             int chunks = 0;
+            JsonAnswerWatch watch;
             const auto stop = [&] { return cancel->load() || !alive->load(); };
             const std::vector<int> prompt = model->prompt(messages, false, cancel.get());
             model->generate(
@@ -251,6 +265,8 @@ QCoro::Task<std::optional<QString>> LocalModel::complete(QString system, QString
                         return false;
                     text.append(chunk);
                     ++chunks;
+                    if (object && watch.feed(chunk) != JsonAnswerWatch::Verdict::Open)
+                        return false;
                     if (words && chunks % kWordsEveryChunks == 0) {
                         const int count = countWords(stripThinking(QString::fromStdString(text)));
                         QMetaObject::invokeMethod(

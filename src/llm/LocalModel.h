@@ -103,6 +103,9 @@ public:
     using TextModel::complete;
     QCoro::Task<std::optional<QString>> complete(QString system, QString user, qint64 maxTokens,
                                                  float temperature) override;
+    // Generation ends where the answer's JSON object closes, or after a lead with none.
+    QCoro::Task<std::optional<QString>> completeObject(QString system, QString user, qint64 maxTokens,
+                                                       float temperature) override;
 
     // Receives the words generated so far, every 8 chunks, on the main thread.
     std::function<void(int)> onWords;
@@ -121,6 +124,8 @@ Q_SIGNALS:
     void changed(); // isDownloaded may differ
 
 private:
+    QCoro::Task<std::optional<QString>> generateAnswer(QString system, QString user, qint64 maxTokens,
+                                                       float temperature, bool object);
     void setState(LiteState state);
     void settleState(); // ready or absent, unless downloading
     void notifyReady(LiteVariant variant);

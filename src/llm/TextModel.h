@@ -19,6 +19,14 @@ public:
     virtual QCoro::Task<std::optional<QString>> complete(QString system, QString user, qint64 maxTokens,
                                                          float temperature) = 0;
 
+    // An answer that is to be one JSON object: a back end may stop once the
+    // object has closed, or once a long lead has come without one.
+    virtual QCoro::Task<std::optional<QString>> completeObject(QString system, QString user, qint64 maxTokens,
+                                                               float temperature)
+    {
+        return complete(std::move(system), std::move(user), maxTokens, temperature);
+    }
+
     QCoro::Task<std::optional<QString>> complete(QString system, QString user, qint64 maxTokens)
     {
         return complete(std::move(system), std::move(user), maxTokens, 0.2f);

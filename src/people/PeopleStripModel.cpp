@@ -10,8 +10,8 @@
 namespace dunmar {
 
 PeopleStripModel::PeopleStripModel(PeopleStore *store, Navigation *nav, QObject *parent)
-    : QObject(parent), m_nav(nav), m_followUps(new PeopleListModel(this)), m_people(new PeopleListModel(this)),
-      m_midnight(new MomentWatch(this))
+    : QObject(parent), m_nav(nav), m_midnight(new MomentWatch(this)), m_followUps(new PeopleListModel(this)),
+      m_people(new PeopleListModel(this))
 {
     connect(m_midnight, &MomentWatch::reached, this, &PeopleStripModel::refresh);
     setStore(store);

@@ -386,3 +386,29 @@ TEST_F(LocalModelDownloadTest, ATestHubsAuthorityIsTrustedOnlyOnLoopback)
     else
         qputenv("DUNMAR_HUB_CA", previous);
 }
+
+TEST_F(LocalModelTest, AnObjectAnswerEndsAfterALeadWithoutOne)
+{
+    markComplete();
+    auto localModel = make();
+    const qint64 maxTokens = 600;
+    auto lm = nn::LanguageModel::load(modelFolder.toStdString());
+    nn::GenerateOptions o;
+    o.maxTokens = int(maxTokens);
+    std::string full;
+    std::size_t cut = 0; // the end of the chunk that takes the lead past 400 bytes
+    lm->generate(lm->prompt({{"system", "Будь краток."}, {"user", "the"}}, false), o, [&](std::string_view chunk) {
+        full.append(chunk);
+        if (cut == 0 && full.size() > 400)
+            cut = full.size();
+        return true;
+    });
+    ASSERT_GT(cut, 0u) << "the generated model ends early";
+    ASSERT_EQ(full.find_first_of("{<"), std::string::npos) << "the generated text opens an object";
+
+    const auto answer = QCoro::waitFor(localModel->completeObject("Будь краток.", "the", maxTokens, 0));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, QString::fromStdString(full.substr(0, cut)).trimmed());
+    // The same request as plain text runs to its end.
+    EXPECT_EQ(ask(*localModel, maxTokens), QString::fromStdString(full).trimmed());
+}
