@@ -15,7 +15,7 @@ namespace {
 constexpr double kOffDiagonal = 0.5;
 constexpr double kDamping = 0.01;
 constexpr double kSilentColumn = 0.001; // of the mean square, the least weight a column's error gets in its group's fit
-constexpr int kBlock = 64;        // columns of the factor taken together
+constexpr int kBlock = 128;       // columns of the factor taken together
 constexpr int kRowsTogether = 16; // rows a thread fits together, in tiles of four over the feedback
 
 void forEach(ThreadPool *pool, int count, auto &&f)
@@ -78,6 +78,30 @@ DUNMAR_FIT_CLONES float dot(const float *a, const float *b, int n)
     return t;
 }
 
+// out[r][c] = Σ over k < b of rows[r][k] · cols[c][k], for four rows and two
+// columns of a factor's panel: the lanes add every fourth k, then pairwise.
+DUNMAR_FIT_CLONES void panelTile(const double *const rows[4], const double *const cols[2], int b, double out[4][2])
+{
+    Doubles4 acc[4][2] = {};
+    int k = 0;
+    for (; k + 4 <= b; k += 4) {
+        const Doubles4 c0 = loadLanes<Doubles4>(cols[0] + k), c1 = loadLanes<Doubles4>(cols[1] + k);
+        for (int r = 0; r < 4; ++r) {
+            const Doubles4 x = loadLanes<Doubles4>(rows[r] + k);
+            acc[r][0] += x * c0;
+            acc[r][1] += x * c1;
+        }
+    }
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 2; ++c) {
+            const Doubles4 s = acc[r][c];
+            double t = (s[0] + s[1]) + (s[2] + s[3]);
+            for (int i = k; i < b; ++i)
+                t += rows[r][i] * cols[c][i];
+            out[r][c] = t;
+        }
+}
+
 // out[r][c] = Σ over i < depth of e[r][i] · a[i][c], for four rows r (e's
 // rows may repeat: `rows` says where each is) and the 16 columns c of a.
 DUNMAR_FIT_CLONES void owedTile(const float *const rows[4], const float *a, std::size_t lda, int depth, float out[4][16])
@@ -134,7 +158,7 @@ bool hasWideTile()
 // lower triangle read), in place, in blocks of kBlock columns: the block's
 // own factor, then the rows below it, then what the block takes from the
 // rest. False when the matrix is not positive definite.
-bool cholesky(std::vector<double> &a, int n, ThreadPool *pool)
+bool cholesky(LargeVector<double> &a, int n, ThreadPool *pool)
 {
     const std::size_t N = std::size_t(n);
     std::vector<double> panel;
@@ -168,12 +192,21 @@ bool cholesky(std::vector<double> &a, int n, ThreadPool *pool)
         panel.resize(std::size_t(below) * std::size_t(b));
         for (int i = k1; i < n; ++i)
             std::copy_n(a.data() + std::size_t(i) * N + std::size_t(k0), b, panel.data() + std::size_t(i - k1) * std::size_t(b));
+        // In tiles of four rows by two columns of the lower triangle.
+        const auto panelRow = [&](int i) { return panel.data() + std::size_t(std::min(i, n - 1) - k1) * std::size_t(b); };
         forEach(pool, (below + 15) / 16, [&](int piece) {
-            for (int i = k1 + piece * 16; i < std::min(n, k1 + piece * 16 + 16); ++i) {
-                double *ri = a.data() + std::size_t(i) * N;
-                const double *pi = panel.data() + std::size_t(i - k1) * std::size_t(b);
-                for (int j = k1; j <= i; ++j)
-                    ri[j] -= dot(pi, panel.data() + std::size_t(j - k1) * std::size_t(b), b);
+            const int p1 = std::min(n, k1 + piece * 16 + 16);
+            for (int i0 = k1 + piece * 16; i0 < p1; i0 += 4) {
+                const double *rows[4] = {panelRow(i0), panelRow(i0 + 1), panelRow(i0 + 2), panelRow(i0 + 3)};
+                const int last = std::min(p1, i0 + 4) - 1;
+                for (int j = k1; j <= last; j += 2) {
+                    const double *cols[2] = {panelRow(j), panelRow(j + 1)};
+                    double out[4][2];
+                    panelTile(rows, cols, b, out);
+                    for (int r = 0; r < 4 && i0 + r <= last; ++r)
+                        for (int c = 0; c < 2 && j + c <= i0 + r; ++c)
+                            a[std::size_t(i0 + r) * N + std::size_t(j + c)] -= out[r][c];
+                }
             }
         });
     }
@@ -246,8 +279,8 @@ std::shared_ptr<const InputFactor> InputFactor::of(const double *moments, int co
     // Span by span: H = R Rᵀ with R upper is the lower factor of H with its
     // order reversed: L of JHJ, R = JLJ. Then A + I = R with each column
     // divided by its diagonal.
-    std::vector<float> feedback(N * N, 0.0f);
-    std::vector<double> reversed;
+    LargeVector<float> feedback(N * N, 0.0f);
+    LargeVector<double> reversed;
     for (std::size_t b0 = 0; b0 < N; b0 += kFeedbackSpan) {
         const std::size_t W = std::min<std::size_t>(kFeedbackSpan, N - b0);
         reversed.resize(W * W);
@@ -297,11 +330,14 @@ void fitFourBitRows(const float *w, int rows, int groupSize, const InputFactor &
     // Each group's own block of the feedback, a column to a row: within[g0 + j][i] = A[g0 + i][g0 + j];
     // and what the columns before a group owe it, a row of the group's columns
     // to each: owing[start(g) + i·G + j] = A[i][g0 + j] for i < g0.
-    std::vector<float> within(feedback ? C * G : 0), owing(feedback ? C * (C - G) / 2 : 0);
+    LargeVector<float> within(feedback ? C * G : 0), owing(feedback ? C * (C - G) / 2 : 0);
     const auto start = [&](std::size_t g) { return G * G * g * (g - 1) / 2; };
-    for (std::size_t k = 0; feedback && k < C; ++k)
-        for (std::size_t i = k / G * G; i < k; ++i)
-            within[k * G + (i % G)] = inputs.feedback[i * C + k];
+    if (feedback)
+        forEach(pool, int(groups), [&](int g) {
+            for (std::size_t k = std::size_t(g) * G; k < std::size_t(g + 1) * G; ++k)
+                for (std::size_t i = k / G * G; i < k; ++i)
+                    within[k * G + (i % G)] = inputs.feedback[i * C + k];
+        });
     // The first column of the span of column k.
     const auto spanStart = [](std::size_t k) { return k / kFeedbackSpan * kFeedbackSpan; };
     if (feedback)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/nn/FourBitFit.h"
+#include "platform/nn/LargePages.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,7 +27,7 @@ struct InputFactor
 {
     int cols = 0;
     std::vector<float> weight;   // each column's mean square, plus a thousandth of their mean
-    std::vector<float> feedback; // A, cols × cols, row-major; empty: none
+    LargeVector<float> feedback; // A, cols × cols, row-major; empty: none
     // The factor of `moments`; without feedback where they are not positive definite.
     static std::shared_ptr<const InputFactor> of(const double *moments, int cols, ThreadPool *pool);
 };

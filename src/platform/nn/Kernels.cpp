@@ -107,6 +107,15 @@ float dot(const float *a, const float *b, int n)
     return s;
 }
 
+void denseRows(const float *w, int cols, int rowBegin, int rowEnd, int tokens, const float *x, float *out,
+               std::size_t outStride)
+{
+    const std::size_t C = std::size_t(cols);
+    for (int t = 0; t < tokens; ++t)
+        for (int r = rowBegin; r < rowEnd; ++r)
+            out[std::size_t(t) * outStride + std::size_t(r)] = dot(w + std::size_t(r) * C, x + std::size_t(t) * C, cols);
+}
+
 void axpy(float a, const float *x, float *y, int n)
 {
     for (int i = 0; i < n; ++i)
@@ -183,7 +192,7 @@ void mixHalf(const float *w, const std::uint16_t *rows, std::size_t stride, int 
         axpyHalf(w[j], rows + std::size_t(j) * stride, out, n);
 }
 
-const Kernels kPortable{"portable", quantizeRow, q4Rows, q4RowsBatch, q8Rows, dot, axpy, toHalfRow, dotHalf, axpyHalf, expShifted, siluMul,
+const Kernels kPortable{"portable", quantizeRow, q4Rows, q4RowsBatch, q8Rows, dot, denseRows, axpy, toHalfRow, dotHalf, axpyHalf, expShifted, siluMul,
                         dotsHalf, mixHalf};
 
 } // namespace

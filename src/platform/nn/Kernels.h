@@ -60,6 +60,10 @@ struct Kernels
     // out[r - rowBegin] = row r of w · x, for one input row.
     void (*q8Rows)(const Q8View &w, int rowBegin, int rowEnd, QuantizedRow x, float *out);
     float (*dot)(const float *a, const float *b, int n);
+    // Float rows (cols apart) times `tokens` float input rows (cols apart):
+    // out[t * outStride + r] = row r of w · row t of x, for rowBegin ≤ r < rowEnd.
+    void (*denseRows)(const float *w, int cols, int rowBegin, int rowEnd, int tokens, const float *x, float *out,
+                      std::size_t outStride);
     void (*axpy)(float a, const float *x, float *y, int n);  // y += a·x
     // The key-value cache holds IEEE half floats.
     void (*toHalf)(const float *x, std::uint16_t *out, int n);   // round to nearest even

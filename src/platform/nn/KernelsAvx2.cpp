@@ -395,6 +395,46 @@ DUNMAR_RANGE_CHECKED float dot(const float *a, const float *b, int n)
     return s;
 }
 
+// Tiles of four rows by two tokens, eight accumulators in registers, every
+// token meeting four rows before the next four are read; a row or token past
+// the end repeats the last one and is not written.
+DUNMAR_RANGE_CHECKED void denseRows(const float *w, int cols, int rowBegin, int rowEnd, int tokens, const float *x,
+                                    float *out, std::size_t outStride)
+{
+    const std::size_t C = std::size_t(cols);
+    if (rowEnd <= rowBegin || tokens <= 0)
+        return;
+    checkRange(w + std::size_t(rowBegin) * C, std::size_t(rowEnd - rowBegin) * C * sizeof(float));
+    checkRange(x, std::size_t(tokens) * C * sizeof(float));
+    const int body = cols / 8 * 8;
+    for (int r0 = rowBegin; r0 < rowEnd; r0 += 4) {
+        const float *ws[4];
+        for (int i = 0; i < 4; ++i)
+            ws[i] = w + std::size_t(std::min(rowEnd - 1, r0 + i)) * C;
+        for (int t0 = 0; t0 < tokens; t0 += 2) {
+            const float *xs[2] = {x + std::size_t(t0) * C, x + std::size_t(std::min(tokens - 1, t0 + 1)) * C};
+            __m256 acc[4][2];
+            for (auto &row : acc)
+                row[0] = row[1] = _mm256_setzero_ps();
+            for (int j = 0; j < body; j += 8) {
+                const __m256 x0 = _mm256_loadu_ps(xs[0] + j), x1 = _mm256_loadu_ps(xs[1] + j);
+                for (int i = 0; i < 4; ++i) {
+                    const __m256 v = _mm256_loadu_ps(ws[i] + j);
+                    acc[i][0] = _mm256_fmadd_ps(v, x0, acc[i][0]);
+                    acc[i][1] = _mm256_fmadd_ps(v, x1, acc[i][1]);
+                }
+            }
+            for (int i = 0; i < 4 && r0 + i < rowEnd; ++i)
+                for (int k = 0; k < 2 && t0 + k < tokens; ++k) {
+                    float s = hsum(acc[i][k]);
+                    for (int j = body; j < cols; ++j)
+                        s += ws[i][j] * xs[k][j];
+                    out[std::size_t(t0 + k) * outStride + std::size_t(r0 + i)] = s;
+                }
+        }
+    }
+}
+
 DUNMAR_RANGE_CHECKED void axpy(float a, const float *x, float *y, int n)
 {
     checkRange(x, std::size_t(n) * sizeof(float));
@@ -586,7 +626,7 @@ DUNMAR_RANGE_CHECKED void siluMul(float *g, const float *u, int n)
 
 const Kernels *avx2Kernels()
 {
-    static const Kernels avx2{"avx2", quantizeRow, q4Rows, q4RowsBatch, q8Rows, dot, axpy, toHalf, dotHalf, axpyHalf, expShifted, siluMul,
+    static const Kernels avx2{"avx2", quantizeRow, q4Rows, q4RowsBatch, q8Rows, dot, denseRows, axpy, toHalf, dotHalf, axpyHalf, expShifted, siluMul,
                                 dotsHalf, mixHalf};
     static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
                                   && processorHasF16c();

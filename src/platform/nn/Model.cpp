@@ -15,6 +15,7 @@ namespace dunmar::nn {
 namespace {
 
 constexpr int kRowChunk = 64;
+constexpr std::size_t kReusedBytes = std::size_t(2) << 30; // freed large arrays kept between layers, at most
 
 void floatsInto(const Tensor &t, std::size_t offset, std::size_t count, float *out)
 {
@@ -42,10 +43,11 @@ void floatsInto(const Tensor &t, std::size_t offset, std::size_t count, float *o
 
 // A large tensor is read in pieces by the pool's threads (the file's pages
 // come in as they read them).
-std::vector<float> toFloat(const Tensor &t, std::size_t offset, std::size_t count, ThreadPool *pool = nullptr)
+template <class Floats = std::vector<float>>
+Floats toFloat(const Tensor &t, std::size_t offset, std::size_t count, ThreadPool *pool = nullptr)
 {
     constexpr std::size_t kPiece = std::size_t(1) << 16;
-    std::vector<float> out(count);
+    Floats out(count);
     if (!pool || count <= kPiece) {
         floatsInto(t, offset, count, out.data());
         return out;
@@ -57,6 +59,18 @@ std::vector<float> toFloat(const Tensor &t, std::size_t offset, std::size_t coun
         floatsInto(t, offset + at, std::min(kPiece, count - at), out.data() + at);
     });
     return out;
+}
+
+// Every value divided by `by`, in pieces on the pool's threads.
+void divideOnPool(LargeVector<double> &values, double by, ThreadPool &pool)
+{
+    constexpr std::size_t kPiece = std::size_t(1) << 18;
+    const std::size_t count = values.size();
+    pool.parallelFor(int((count + kPiece - 1) / kPiece), [&](int i) {
+        const std::size_t at = std::size_t(i) * kPiece, end = std::min(count, at + kPiece);
+        for (std::size_t j = at; j < end; ++j)
+            values[j] /= by;
+    });
 }
 
 std::string shapeText(const std::vector<std::int64_t> &shape)
@@ -109,7 +123,7 @@ Linear Linear::load(const TensorStore &store, const ModelConfig &config, const s
     if (!scales) {
         expectShape(w, withLead({rows, cols}));
         l.sourceOffset = std::size_t(std::max(index, 0)) * matrix;
-        l.dense = toFloat(w, l.sourceOffset, matrix, pool);
+        l.dense = toFloat<LargeVector<float>>(w, l.sourceOffset, matrix, pool);
         l.source = &w;
         l.bytesRead = matrix * sizeof(float); // the products read the float copy
         letPagesGo(w.data + l.sourceOffset * dtypeSize(w.dtype), matrix * dtypeSize(w.dtype));
@@ -200,8 +214,8 @@ Linear Linear::fourBit(Linear dense, int groupSize, ThreadPool *pool, const Inpu
     auto packed = std::make_shared<Packed>();
     const std::size_t rows = std::size_t(dense.rows), cols = std::size_t(dense.cols);
     const std::size_t groups = cols / std::size_t(groupSize);
-    std::vector<std::uint8_t> codes(rows * cols);
-    std::vector<FourBitGroup> forms(rows * groups);
+    LargeVector<std::uint8_t> codes(rows * cols);
+    LargeVector<FourBitGroup> forms(rows * groups);
     const auto forEachPiece = [&](std::size_t piece, const auto &f) {
         const int pieces = int((rows + piece - 1) / piece);
         auto run = [&](int p) {
@@ -450,6 +464,8 @@ void Model::loadWeights(LoadedWeights weights, const std::vector<int> &calibrati
     Calibration calibrated;
     if (weights == LoadedWeights::FourBit && !calibration.empty() && c.quantization.bits == 0)
         startCalibration(calibration, calibrated);
+    // Each layer asks for the same large arrays as the one before it.
+    auto reuse = std::make_unique<LargePagesReuse>(kReusedBytes);
     for (int i = 0; i < c.layers; ++i) {
         Layer &l = m_layers[std::size_t(i)];
         const std::string p = "model.layers." + std::to_string(i) + ".";
@@ -500,13 +516,14 @@ void Model::loadWeights(LoadedWeights weights, const std::vector<int> &calibrati
             calibrated.moments.clear();
         }
     }
+    reuse.reset();
     // The head reads a byte a weight; the embeddings' rows come from the file.
     const Linear &head = m_tied ? m_embed : m_head;
     if (weights == LoadedWeights::FourBit && head.isDense() && !head.dense.empty() && head.cols % kBlock == 0) {
         m_eightBitHead = Linear::eightBit(head, m_kernels, &m_pool);
         for (Linear *w : {&m_embed, &m_head})
             if (w->source) {
-                std::vector<float>().swap(w->dense);
+                LargeVector<float>().swap(w->dense);
                 w->bytesRead = std::size_t(w->rows) * std::size_t(w->cols) * dtypeSize(w->source->dtype);
             }
     }
@@ -574,8 +591,7 @@ void Model::calibrateLayer(int li, Calibration &calibration)
     }
     for (const auto &[w, sum] : moments.sums)
         if (sum->count) {
-            for (double &v : sum->xx)
-                v /= double(sum->count);
+            divideOnPool(sum->xx, double(sum->count), m_pool);
             sum->count = 0;
         }
     calibration.moments = std::move(moments.sums);
@@ -624,11 +640,7 @@ void Model::matmuls(std::initializer_list<std::pair<const Linear *, float *>> pr
             for (int k = 0; k < n; ++k)
                 m_kernels.q8Rows(w.q8, t.r0, t.r1, x.row(k), t.out + std::size_t(k) * std::size_t(w.rows) + std::size_t(t.r0));
         } else if (!w.packed) {
-            const std::size_t cols = std::size_t(w.cols);
-            for (int k = 0; k < n; ++k)
-                for (int r = t.r0; r < t.r1; ++r)
-                    t.out[std::size_t(k) * std::size_t(w.rows) + std::size_t(r)] =
-                        m_kernels.dot(w.dense.data() + std::size_t(r) * cols, x.source + std::size_t(k) * cols, w.cols);
+            m_kernels.denseRows(w.dense.data(), w.cols, t.r0, t.r1, n, x.source, t.out, std::size_t(w.rows));
         } else if (n == 1) {
             m_kernels.q4Rows(w.q4, t.r0, t.r1, x.row(0), t.out + t.r0);
         } else {

@@ -3,6 +3,7 @@
 #include "platform/nn/FourBitFeedback.h"
 #include "platform/nn/FourBitFile.h"
 #include "platform/nn/Kernels.h"
+#include "platform/nn/LargePages.h"
 #include "platform/nn/ModelConfig.h"
 #include "platform/nn/SafeTensors.h"
 #include "platform/nn/ThreadPool.h"
@@ -25,7 +26,7 @@ struct Linear
     bool packed = false;
     Q4View q4;
     Q8View q8;                  // the eight-bit form, where `weights` is set
-    std::vector<float> dense;
+    LargeVector<float> dense;
     std::vector<float> bias;
     std::size_t bytesRead = 0;  // bytes one full product reads
     std::shared_ptr<const void> owned; // what q4 or q8 points into when the weights were made at load
@@ -153,7 +154,7 @@ private:
     // of one input share theirs.
     struct InputMoments
     {
-        struct Sum { std::vector<double> xx; std::size_t count = 0; };
+        struct Sum { LargeVector<double> xx; std::size_t count = 0; };
         std::map<const Linear *, std::shared_ptr<Sum>> sums;
         void add(const std::vector<const Linear *> &products, const float *rows, int n, ThreadPool &pool);
     };

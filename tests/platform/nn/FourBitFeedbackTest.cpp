@@ -291,7 +291,7 @@ TEST(FourBitFeedback, MomentsAndFeedbackStayWithinTheirSpan)
     std::vector<double> xx(std::size_t(kColumns) * kColumns, 5.0);
     addSecondMoments(x.data(), kRows, kColumns, xx.data(), &pool);
     int checked = 0;
-    for (const auto [i, j] : {std::pair{0, 1}, std::pair{kFeedbackSpan - 1, 3}, std::pair{kFeedbackSpan, kColumns - 1},
+    for (const auto &[i, j] : {std::pair{0, 1}, std::pair{kFeedbackSpan - 1, 3}, std::pair{kFeedbackSpan, kColumns - 1},
                               std::pair{5, kFeedbackSpan}, std::pair{kColumns - 1, 7}}) {
         const bool same = i / kFeedbackSpan == j / kFeedbackSpan;
         double expected = 5.0;
@@ -316,4 +316,52 @@ TEST(FourBitFeedback, MomentsAndFeedbackStayWithinTheirSpan)
         for (int k = i + 1; k < kColumns; ++k)
             nonZero += factor->feedback[std::size_t(i) * kColumns + std::size_t(k)] != 0.0f;
     EXPECT_EQ(nonZero, 64 * 63 / 2);
+}
+
+// H = (A + I) D (A + I)ᵀ, H the moments with their off-diagonal halved and
+// their diagonal raised by a hundredth of its mean: then (A + I)⁻¹ H = D (A +
+// I)ᵀ is lower triangular. Columns enough for several of the factor's blocks,
+// the last one short, with and without threads.
+TEST(FourBitFeedback, TheFactorTakesTheMomentsApartAcrossItsBlocks)
+{
+    constexpr int kN = 300, kTokens = 80;
+    std::mt19937 random(5);
+    std::normal_distribution<double> normal;
+    std::vector<double> x(std::size_t(kTokens) * kN);
+    for (double &v : x)
+        v = normal(random);
+    std::vector<double> moments(std::size_t(kN) * kN, 0.0);
+    for (int t = 0; t < kTokens; ++t)
+        for (int i = 0; i < kN; ++i)
+            for (int j = 0; j < kN; ++j)
+                moments[std::size_t(i) * kN + std::size_t(j)] += x[std::size_t(t) * kN + std::size_t(i)] * x[std::size_t(t) * kN + std::size_t(j)] / kTokens;
+    double mean = 0;
+    for (int j = 0; j < kN; ++j)
+        mean += moments[std::size_t(j) * kN + std::size_t(j)] / kN;
+    std::vector<double> h(moments.size());
+    for (int i = 0; i < kN; ++i)
+        for (int j = 0; j < kN; ++j)
+            h[std::size_t(i) * kN + std::size_t(j)] = i == j ? moments[std::size_t(i) * kN + std::size_t(i)] + 0.01 * mean
+                                                             : 0.5 * moments[std::size_t(i) * kN + std::size_t(j)];
+    ThreadPool pool(4);
+    for (ThreadPool *threads : {static_cast<ThreadPool *>(nullptr), &pool}) {
+        const auto factor = InputFactor::of(moments.data(), kN, threads);
+        ASSERT_FALSE(factor->feedback.empty());
+        // M = (A + I)⁻¹ H, row by row from the last.
+        std::vector<double> m(h);
+        for (int i = kN - 1; i >= 0; --i)
+            for (int k = i + 1; k < kN; ++k) {
+                const double a = factor->feedback[std::size_t(i) * kN + std::size_t(k)];
+                for (int j = 0; j < kN; ++j)
+                    m[std::size_t(i) * kN + std::size_t(j)] -= a * m[std::size_t(k) * kN + std::size_t(j)];
+            }
+        double worst = 0;
+        for (int i = 0; i < kN; ++i) {
+            for (int j = 0; j <= i; ++j)
+                ASSERT_EQ(factor->feedback[std::size_t(i) * kN + std::size_t(j)], 0.0f) << i << ", " << j;
+            for (int j = i + 1; j < kN; ++j)
+                worst = std::max(worst, std::abs(m[std::size_t(i) * kN + std::size_t(j)]));
+        }
+        EXPECT_LT(worst, 1e-6 * mean); // A is kept in float
+    }
 }

@@ -205,6 +205,38 @@ TEST_P(KernelSet, ProductsAgreeWithPortableAtEveryChunkAndTileEdge)
 // the sum of step × step × integer products to float rounding, at the chunk
 // edges (8 blocks) and on blocks of ±127 everywhere, where a 16-bit pair of
 // products would saturate if the signs were not moved first.
+TEST_P(KernelSet, FloatRowsTimesTokensAtEveryTileEdge)
+{
+    // Rows go in fours and tokens in twos, values in eights: whole numbers, so
+    // every sum is exact and every set must give the sum itself.
+    struct Case { int cols, rowBegin, rowEnd, tokens; };
+    const Case cases[] = {{5, 0, 1, 1}, {8, 0, 4, 2}, {13, 1, 6, 3}, {64, 0, 9, 5}, {131, 3, 10, 4}, {2048, 2, 7, 1}};
+    const int kRows = 12;
+    int checked = 0;
+    for (const Case &c : cases) {
+        const std::size_t C = std::size_t(c.cols), stride = kRows + 3;
+        std::vector<float> w(kRows * C), x(std::size_t(c.tokens) * C);
+        for (std::size_t i = 0; i < w.size(); ++i)
+            w[i] = float(int(i * 7 % 11) - 5);
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] = float(int(i * 5 % 7) - 3);
+        std::vector<float> out(std::size_t(c.tokens) * stride, -0.5f);
+        set->denseRows(w.data(), c.cols, c.rowBegin, c.rowEnd, c.tokens, x.data(), out.data(), stride);
+        for (int t = 0; t < c.tokens; ++t)
+            for (std::size_t r = 0; r < stride; ++r) {
+                double expected = -0.5;
+                if (int(r) >= c.rowBegin && int(r) < c.rowEnd) {
+                    expected = 0;
+                    for (std::size_t j = 0; j < C; ++j)
+                        expected += double(w[r * C + j]) * double(x[std::size_t(t) * C + j]);
+                }
+                ASSERT_EQ(double(out[std::size_t(t) * stride + r]), expected) << "cols " << c.cols << " token " << t << " row " << r;
+            }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 6);
+}
+
 TEST_P(KernelSet, EightBitRowsAreTheSumOfTheirBlocksAtEveryChunkEdge)
 {
     const int colsCases[] = {64, 448, 512, 576, 1088};

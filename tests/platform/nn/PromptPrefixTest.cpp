@@ -87,8 +87,9 @@ TEST(PromptPrefix, RequestsSharingTheSystemTextGiveTheTokensOfAReadFromScratch)
         EXPECT_EQ(scratch.promptRead, int(prompt.size()));
         EXPECT_LE(reused.promptRead, int(prompt.size() - common(lastPrompt, prompt)));
         EXPECT_GE(reused.promptRead, int(prompt.size() - common(lastWithTokens, prompt)));
-        if (c.sharesSystem)
+        if (c.sharesSystem) {
             EXPECT_LT(std::size_t(reused.promptRead), prompt.size() - systemTokens + 64);
+        }
         lastPrompt = prompt;
         lastWithTokens = prompt;
         lastWithTokens.insert(lastWithTokens.end(), reused.tokens.begin(), reused.tokens.end());
