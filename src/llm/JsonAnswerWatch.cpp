@@ -28,6 +28,7 @@ JsonAnswerWatch::Verdict JsonAnswerWatch::feed(std::string_view chunk)
     for (const char c : chunk) {
         if (m_verdict != Verdict::Open)
             break;
+        ++m_seen;
         step(c);
     }
     return m_verdict;

@@ -19,6 +19,9 @@ public:
 
     Verdict feed(std::string_view chunk);
     Verdict verdict() const { return m_verdict; }
+    // Bytes fed up to the one that settled the verdict, that one included
+    // (where the object closed); all bytes fed while open.
+    std::size_t settledAt() const { return m_seen; }
 
 private:
     enum class Phase { Lead, Thinking, Object };
@@ -27,6 +30,7 @@ private:
     Phase m_phase = Phase::Lead;
     Verdict m_verdict = Verdict::Open;
     std::string m_lead;  // lead so far, or the last bytes of a thinking block
+    std::size_t m_seen = 0;
     int m_depth = 0;
     bool m_inString = false;
     bool m_escaped = false;

@@ -265,8 +265,12 @@ QCoro::Task<std::optional<QString>> LocalModel::generateAnswer(QString system, Q
                         return false;
                     text.append(chunk);
                     ++chunks;
-                    if (object && watch.feed(chunk) != JsonAnswerWatch::Verdict::Open)
+                    if (object && watch.feed(chunk) != JsonAnswerWatch::Verdict::Open) {
+                        // A chunk may close the object and go on ("}}"): what follows is not the answer's.
+                        if (watch.verdict() == JsonAnswerWatch::Verdict::Closed)
+                            text.resize(watch.settledAt());
                         return false;
+                    }
                     if (words && chunks % kWordsEveryChunks == 0) {
                         const int count = countWords(stripThinking(QString::fromStdString(text)));
                         QMetaObject::invokeMethod(

@@ -59,14 +59,16 @@ TEST(JsonAnswerWatch, SettlesWhereTheFirstObjectClosesOrTheLeadRunsLong)
         EXPECT_EQ(at, c.at) << c.answer.substr(0, 60);
         JsonAnswerWatch whole;
         EXPECT_EQ(whole.feed(c.answer), c.verdict) << c.answer.substr(0, 60);
+        EXPECT_EQ(whole.settledAt(), c.at < 0 ? c.answer.size() : std::size_t(c.at + 1)) << c.answer.substr(0, 60);
     }
 }
 
 TEST(JsonAnswerWatch, ASettledWatchStaysSettled)
 {
     JsonAnswerWatch watch;
-    EXPECT_EQ(watch.feed("{}"), Verdict::Closed);
+    EXPECT_EQ(watch.feed("{}}"), Verdict::Closed);
     EXPECT_EQ(watch.feed(std::string(1000, 'z')), Verdict::Closed);
+    EXPECT_EQ(watch.settledAt(), 2u);
 }
 
 namespace {
@@ -140,6 +142,7 @@ TEST(JsonAnswerWatch, RandomObjectsCloseOnTheirLastByte)
         }
         ASSERT_EQ(watch.verdict(), Verdict::Closed) << answer;
         ASSERT_GT(fed, end) << answer;
+        ASSERT_EQ(watch.settledAt(), end + 1) << answer;
         ASSERT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(answer.substr(lead.size(), end + 1 - lead.size()))).isObject());
         ++checked;
     }
