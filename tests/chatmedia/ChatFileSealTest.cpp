@@ -4,6 +4,7 @@
 #include "messenger/ChatFileSeal.h"
 #include "platform/Paths.h"
 #include "platform/crypto/Crypto.h"
+#include "support/FileSizeLimit.h"
 #include "support/RandomInput.h"
 #include "support/TestSupport.h"
 #include "ChatFilesTestSupport.h"
@@ -144,6 +145,20 @@ TEST_F(FileSeal, FailuresGiveNothingAndLeaveNothing)
     EXPECT_FALSE(ChatCrypto::sealChatFile(at(QStringLiteral("missing"))));
     EXPECT_FALSE(box::sealInto(plain, at(QStringLiteral("no/such/dir/x.bin")), key, {}));
     EXPECT_FALSE(box::openInto(at(QStringLiteral("good.bin")), at(QStringLiteral("no/such/dir/x")), key));
+}
+
+TEST_F(FileSeal, WithoutRoomNeitherSealingNorOpeningClaimsAFile)
+{
+    // A megabyte against a limit of 64 KiB, as on a full disk.
+    const QByteArray key(32, 'k');
+    const QString plain = file(QStringLiteral("p"), QByteArray(1 << 20, 'p'));
+    ASSERT_TRUE(box::sealInto(plain, at(QStringLiteral("good.bin")), key, {}));
+    {
+        test::FileSizeLimit full(64 * 1024);
+        EXPECT_FALSE(box::sealInto(plain, at(QStringLiteral("again.bin")), key, {}));
+        EXPECT_FALSE(box::openInto(at(QStringLiteral("good.bin")), at(QStringLiteral("back")), key));
+    }
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"good.bin", "p"}));
 }
 
 TEST_F(FileSeal, AnExistingOpenedCopyIsTakenWithoutReadingTheBox)

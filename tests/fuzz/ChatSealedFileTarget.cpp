@@ -21,7 +21,7 @@ int chatSealedFile(const std::uint8_t *data, std::size_t size)
     FUZZ_CHECK(dir.isValid());
     const QString source = dir.filePath(QStringLiteral("plain")), box = dir.filePath(QStringLiteral("box"));
     QFile out(source);
-    FUZZ_CHECK(out.open(QIODevice::WriteOnly) && out.write(plain) == plain.size());
+    FUZZ_CHECK(out.open(QIODevice::WriteOnly) && out.write(plain) == plain.size() && out.flush());
     out.close();
     const QByteArray key(32, '\x5a');
     const QByteArray nonce = QByteArray::fromHex("0102030405060708090a0b0c");
@@ -40,7 +40,7 @@ int chatSealedFile(const std::uint8_t *data, std::size_t size)
     const qsizetype at = qsizetype(size == 0 ? 0 : data[size - 1]) * 7919 % bytes.size();
     bytes[at] = char(bytes[at] ^ 0x10);
     QFile damaged(box);
-    FUZZ_CHECK(damaged.open(QIODevice::WriteOnly) && damaged.write(bytes) == bytes.size());
+    FUZZ_CHECK(damaged.open(QIODevice::WriteOnly) && damaged.write(bytes) == bytes.size() && damaged.flush());
     damaged.close();
     const QString refused = dir.filePath(QStringLiteral("refused"));
     FUZZ_CHECK(!ChatCrypto::fileBox::openInto(box, refused, key));

@@ -51,7 +51,8 @@ bool readRecords(const QString &folder, const QByteArray &bytes, const QString &
     {
         QFile f(path);
         FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        FUZZ_CHECK(f.write(bytes) == bytes.size());
+        // Buffered bytes that reach no disk fail at the flush, not the write.
+        FUZZ_CHECK(f.write(bytes) == bytes.size() && f.flush());
     }
     const auto read = JsonRecords::readArray<Record>(path, key, decodeRecord);
     const JsonRecords::Report &r = read.report;

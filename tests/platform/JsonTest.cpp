@@ -327,6 +327,23 @@ TEST_F(JsonFileTest, RejectedRecordsGetALineEachUpToTwentyThenOneCount)
     }
 }
 
+TEST_F(JsonFileTest, WithoutRoomForTheCopyTheDamagedListStaysWhole)
+{
+    // 2000 records, three of them damaged: far past the room the limit leaves.
+    const QString path = QDir(home.path()).filePath(QStringLiteral("full.json"));
+    const QByteArray original = numberedList(2000, {3, 700, 1999});
+    test::writeFile(path, original);
+    {
+        FileSizeLimit full(4096);
+        const auto read = JsonRecords::readArray<Numbered>(path, decodeNumbered);
+        EXPECT_EQ(read.report.status, JsonFile::Status::Loaded);
+        EXPECT_EQ(read.records.size(), 1997);
+        EXPECT_TRUE(read.report.setAsidePath.isEmpty());
+    }
+    EXPECT_EQ(test::readFile(path), original);
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList({"full.json"})) << "no partial copy left";
+}
+
 TEST_F(JsonFileTest, AListWrittenBackReadsAgainAsItWasKept)
 {
     // The second record's keys "\uFEFFn" and "n" come out of Qt's parser as
