@@ -6,14 +6,16 @@ seventh and the eighth), says "Всё! Ухожу на 5 минут" and walks o
 The desk stays empty; the clock moved on by 300 s, the mascot comes back with its lid
 shut and opens it. The laptop is found by its name, "Не мешать?"; the lid and the base
 are told by their pixels (the lid's violet glow dot, the grey base).
-Before the laptop: in a team with Борис, who made seven groups with the user and wrote in
-each, the messages page (on its second visit, once the list has loaded) brings one remark
-of the mascot at the laptop about the seven unread rooms, and 25 s later the friends
-dialogue, whose lines of the sidebar mascot show in the sidebar's bubble."""
+Before the laptop: in a team with Борис, the messages page is visited once before he
+makes seven groups with the user and writes in each; once the sidebar counts the seven
+unread rooms, the second visit brings one remark of the mascot at the laptop about them,
+and 25 s later the friends dialogue, whose lines of the sidebar mascot show in the
+sidebar's bubble."""
 
 import time
 
 import calls_history as ch
+import chat_people as cp
 import cloud_peer
 import team_world as tw
 import dunmar_journey as dj
@@ -89,21 +91,22 @@ def account(s):
 
 
 def unread_remark(s, backend):
-    """Seven groups with a message from Борис each, then the messages page twice."""
+    """The messages page before Борис's seven groups, then again with them unread."""
     boris = cloud_peer.start_chat_peer(s, backend, name="Борис", nick="boris", team=CODE)
     dj.wait_until("Борис in the team", lambda: [
         r for r in backend.requests("joinTeam") if r["status"] == 200][1:], 20)
     anna = dj.wait_until("the program's account", lambda: account(s), 10)
-    for title in GROUPS:
-        boris.send_plain(boris.make_group(title, [anna]), "Привет из группы «%s»" % title)
 
-    # The first visit loads the list; the second counts it.
+    # The first visit counts the list before the groups: the page's remark is
+    # given once, on the visit that finds the unread rooms.
     loaded = rooms_loaded(backend)
     s.find("Сообщения", role="push button", timeout=15).click()
     dj.wait_until("the list loaded", lambda: rooms_loaded(backend) > loaded, 20)
-    s.find(contains=GROUPS[-1], role="push button", timeout=20)
     dj.wait_until("the sidebar's «Задачи»", lambda: ch.sidebar_entry(s, "Задачи"), 10).click()
     s.find("Задачи", role="push button", timeout=10)
+    for title in GROUPS:
+        boris.send_plain(boris.make_group(title, [anna]), "Привет из группы «%s»" % title)
+    dj.wait_until("the sidebar badge 7", lambda: cp.sidebar_badge(s) == str(len(GROUPS)), 30)
     corner = mc.Corner(s)
     s.find("Сообщения", role="push button", timeout=15).click()
     opened = time.monotonic()
