@@ -379,10 +379,13 @@ void fitFourBitRows(const float *w, int rows, int groupSize, const InputFactor &
                             moved[std::size_t(t + r) * G + c + k] += owed[r][k];
                 }
             }
+            FourBitGroup fitted[kRowsTogether];
+            fitFourBitGroups(moved.data(), G, inputs.weight.data() + g0, groupSize, n, codes + std::size_t(r0) * C + g0,
+                             C, fitted);
             for (int r = 0; r < n; ++r) {
                 std::uint8_t *out = codes + std::size_t(r0 + r) * C + g0;
                 const float *mine = moved.data() + std::size_t(r) * G;
-                const FourBitGroup form = fitFourBitGroup(mine, inputs.weight.data() + g0, groupSize, out);
+                const FourBitGroup form = fitted[r];
                 forms[std::size_t(r0 + r) * groups + g] = form;
                 if (!feedback)
                     continue;

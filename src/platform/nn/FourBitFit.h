@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace dunmar::nn {
@@ -28,5 +29,15 @@ inline int fourBitCode(float steps)
 // squares; the plain range is one of the candidates, so the weighted error is
 // never greater than its. Writes the n codes; n is at most kMaxFourBitGroup.
 FourBitGroup fitFourBitGroup(const float *w, const float *importance, int n, std::uint8_t *codes);
+
+// The most groups fitted together.
+constexpr int kMaxFourBitGroups = 16;
+
+// fitFourBitGroup for `count` groups (at most kMaxFourBitGroups) of n weights
+// sharing one importance: group g's weights start at w + g × stride, its codes
+// at codes + g × codeStride; its form goes to forms[g]. Each result is the one
+// fitFourBitGroup gives alone.
+void fitFourBitGroups(const float *w, std::size_t stride, const float *importance, int n, int count,
+                      std::uint8_t *codes, std::size_t codeStride, FourBitGroup *forms);
 
 } // namespace dunmar::nn

@@ -113,3 +113,38 @@ TEST(FourBitFit, NeverWorseThanThePlainRangeInTheWeightedError)
     EXPECT_EQ(checked, 400);
     EXPECT_GT(better, 300);
 }
+
+// Groups fitted together, with gaps between them on both sides and more of
+// them than one batch holds: each gets the fit it gets alone, and nothing
+// between them is written.
+TEST(FourBitFit, GroupsFittedTogetherGetTheirOwnFits)
+{
+    constexpr int n = 64, count = kMaxFourBitGroups + 5;
+    constexpr std::size_t stride = 80, codeStride = 72;
+    std::mt19937 rng(5);
+    std::normal_distribution<float> normal(0.0f, 0.03f);
+    std::lognormal_distribution<float> spread(0.0f, 1.0f);
+    std::vector<float> w(stride * count), h(n);
+    for (float &v : w)
+        v = normal(rng);
+    for (float &v : h)
+        v = spread(rng);
+    std::fill_n(w.begin() + 3 * stride, n, 0.25f); // a flat group
+    w[7 * stride + 9] = 1.5f;                       // an outlier
+    std::vector<std::uint8_t> codes(codeStride * count, 0xEE);
+    std::vector<FourBitGroup> forms(count);
+    fitFourBitGroups(w.data(), stride, h.data(), n, count, codes.data(), codeStride, forms.data());
+    int checked = 0;
+    for (int g = 0; g < count; ++g) {
+        std::uint8_t alone[n];
+        const FourBitGroup fit = fitFourBitGroup(w.data() + g * stride, h.data(), n, alone);
+        EXPECT_EQ(forms[g].scale, fit.scale) << "group " << g;
+        EXPECT_EQ(forms[g].bias, fit.bias) << "group " << g;
+        EXPECT_TRUE(std::equal(alone, alone + n, codes.begin() + std::ptrdiff_t(g * codeStride))) << "group " << g;
+        EXPECT_TRUE(std::all_of(codes.begin() + std::ptrdiff_t(g * codeStride + n),
+                                codes.begin() + std::ptrdiff_t((g + 1) * codeStride), [](std::uint8_t c) { return c == 0xEE; }))
+            << "past group " << g;
+        ++checked;
+    }
+    EXPECT_EQ(checked, count);
+}
