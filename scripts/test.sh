@@ -121,6 +121,9 @@ fi
 # made while the tree builds; the tests that need it wait for it
 # (scripts/nn-reference.sh, ctest's nn_reference_setup).
 mkdir -p "$folder"
+# A full disk fails tests far from its cause: the room left is on record.
+room() { df -Pm "$folder" | awk 'NR == 2 { printf "%.1f GB free", $4 / 1024 }'; }
+echo "test.sh: $(room) at the start"
 "$root/scripts/reference-env.sh" "$folder" > "$folder/reference-env.log" 2>&1 &
 build "$folder" "$sanitize"
 built=$(date +%s)
@@ -170,5 +173,5 @@ if [ "$fuzz" = 1 ]; then
         [ "$fuzz_status" = 0 ] || status=1
     fi
 fi
-echo "test.sh: all $(( $(date +%s) - started )) s"
+echo "test.sh: all $(( $(date +%s) - started )) s, $(room) at the end (build folder $(du -sm "$folder" | cut -f1) MB)"
 exit "$status"
