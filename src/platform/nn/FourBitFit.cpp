@@ -208,6 +208,8 @@ DUNMAR_RANGE_CHECKED void fitFourBitGroups(const float *w, std::size_t stride, c
         bestErrors[g] = encode(wg, importance, n, forms[g], codes + std::size_t(g) * codeStride);
         sweeps[g] = importance && highs[g] > lows[g] && n <= kMaxFourBitGroup;
     }
+    if (std::none_of(sweeps.begin(), sweeps.begin() + count, [](bool b) { return b; }))
+        return;
     std::array<SweepTrial, kMaxFourBitGroups * kSweepSteps> trials;
     // The trials' codes side by side, n apart.
     thread_local std::vector<float> codeSpace;
