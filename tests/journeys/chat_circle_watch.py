@@ -94,7 +94,8 @@ def journey(s):
 
         # A click plays it inline: it grows, the ring runs, the bar names a video message.
         # The circle plays for a minute: until the pause the journey asks the circle
-        # itself, and walks the whole tree only once, for the bar.
+        # itself and never walks the whole tree (on a loaded machine a walk can take
+        # seconds); the bar, which stays on pause, is looked for after it.
         bubble.click()
         started = time.monotonic()
         dj.check(bubble.turns_to("Пауза", 30), "the click did not play the circle")
@@ -105,7 +106,6 @@ def journey(s):
         # that the pause does not stop it at its tip there.
         dj.wait_until("the ring past its start", lambda: white(patch(s, *ring_along(bubble.placed(), 20), 4)),
                       20, 0.05)
-        s.find("Видеосообщение", timeout=30, via="atspi")
         s.screenshot("playing")
 
         # A second click pauses: the play symbol returns, the ring and the bar stay. (Its
@@ -114,7 +114,7 @@ def journey(s):
         dj.check(bubble.turns_to("Смотреть кружок", 10), "the second click did not pause the circle")
         print("paused %.1f s after the click" % (time.monotonic() - started))
         dj.check(time.monotonic() - started < SECONDS, "the circle had ended before the pause")
-        dj.check(s.find_all("Видеосообщение", via="atspi"), "the bar went on pause")
+        dj.check(s.find("Видеосообщение", timeout=30, via="atspi"), "the bar went on pause")
         dj.check(white(patch(s, *ring_top(circle(s)), 4)), "the ring went on pause")
 
         # The keyboard plays it on.
