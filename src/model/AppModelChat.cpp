@@ -36,6 +36,8 @@ void AppModel::wireChat()
         if (self && type.isString() && type.toString() == QLatin1String("chat"))
             self->refreshTeamChat();
     });
+    // Frames sent while the channel was down never come: each opening counts anew.
+    connect(Realtime::shared(), &Realtime::opened, this, &AppModel::refreshTeamChat);
     m_nav->takeChatTarget = [this]() -> std::optional<QVariantMap> {
         const auto target = takeChatTarget();
         if (!target)

@@ -10,6 +10,7 @@
 #include "cloud/DunmarCloud.h"
 #include "messenger/ChatKeyDirectory.h"
 #include "messenger/ChatRoomsSnapshot.h"
+#include "messenger/Realtime.h"
 #include "onboarding/OnboardingFlow.h"
 #include "platform/Clock.h"
 #include "platform/crypto/Crypto.h"
@@ -200,6 +201,26 @@ TEST_F(AppModelAccount, ARoomOutsideATeamCountsAndTellsOfItsMessage)
     clock->advance(5000);
     QCoreApplication::processEvents();
     EXPECT_EQ(backend.count(QStringLiteral("chatRooms")), before + 2);
+}
+
+// Messages that came while the realtime channel was closed sent no frame:
+// the channel's opening fetches the rooms, and their count shows.
+TEST_F(AppModelAccount, TheChannelsOpeningCountsWhatCameWhileItWasClosed)
+{
+    QCoro::waitFor(model->cloud()->registerDevice());
+    ASSERT_FALSE(account().isEmpty());
+    model->setDesk(AppDesk::of(AppDesk::Kind::Tab));
+    model->setTab(AppTab::Value::Tasks);
+    for (const QString room : {QStringLiteral("group-1"), QStringLiteral("group-2")}) {
+        backend.rooms.insert(room, QJsonObject{{"kind", "group"}, {"members", QJsonArray{account(), "acc-boris"}}});
+        backend.roomMessages[room].append(QJsonObject{{"id", room + "-m"}, {"at", cloud::formatTime(Clock::instance().now())},
+                                                      {"sender", "acc-boris"}, {"text", "Привет из группы"}});
+    }
+    const int before = backend.count(QStringLiteral("chatRooms"));
+    Q_EMIT Realtime::shared()->opened();
+    ASSERT_TRUE(until([&] { return model->chatUnread() == 2; }));
+    EXPECT_EQ(backend.count(QStringLiteral("chatRooms")), before + 1);
+    EXPECT_EQ(model->notice().text, QStringLiteral("Новое сообщение"));
 }
 
 // A team link asks the back end which team it leads to before asking: the
