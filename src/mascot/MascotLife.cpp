@@ -376,7 +376,9 @@ void MascotLife::tick()
         return;
     }
     if (!m_nextAwaySync.isValid() || at >= m_nextAwaySync) {
-        m_nextAwaySync = at.addMSecs(syncGapMs);
+        // Every other tick: the wall clock may read a hair short of a minute
+        // when the timer fires, so half a tick of slack.
+        m_nextAwaySync = at.addMSecs(syncGapMs - tickMs / 2);
         syncAway();
     }
     if (isAway())

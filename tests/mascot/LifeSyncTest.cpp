@@ -217,6 +217,23 @@ TEST_F(LifeSyncTest, TheClockPollsAtMostOnceAMinuteAndNotWhenHidden)
     EXPECT_EQ(backend.count(QStringLiteral("statusGet")), 4);
 }
 
+// The wall clock may run a little behind the timer: a tick that reads just
+// short of the minute still polls, and the one after it does not.
+TEST_F(LifeSyncTest, EveryOtherTickPollsWhenTheWallClockLagsTheTimer)
+{
+    there->tick();
+    waitForCount(QStringLiteral("statusGet"), 1);
+    for (int poll = 2; poll <= 4; ++poll) {
+        clock->advance(29'990);
+        there->tick();
+        clock->advance(29'990);
+        there->tick();
+        waitForCount(QStringLiteral("statusGet"), poll);
+    }
+    settle(other->call(QStringLiteral("statusGet")));
+    EXPECT_EQ(backend.count(QStringLiteral("statusGet")), 5);
+}
+
 TEST_F(LifeSyncTest, ABreakIsSentWithItsEndAndTheReturnWithout)
 {
     int cards = 0;
