@@ -14,8 +14,10 @@ class ThreadPool;
 // The moments, and so the feedback, are kept within spans of this many
 // columns: a product's columns meet the errors of those before them in their
 // own span only. Its Cholesky factor then costs cols × span² / 6, not cols³ / 6
-// (for an 8 192-wide product, 5.7 G multiply-adds instead of 92 G).
-constexpr int kFeedbackSpan = 2048;
+// (for an 8 192-wide product, 1.4 G multiply-adds instead of 92 G). Spans of
+// 2 048 lose a little less (1.012× the published weights' perplexity in
+// Russian against 1.024×) for a first load half as long again.
+constexpr int kFeedbackSpan = 1024;
 
 // What fitting a product's weights needs of the inputs it met, from their
 // second moments (cols × cols, the mean of x xᵀ). A short calibration text
