@@ -213,8 +213,7 @@ bool cholesky(LargeVector<double> &a, int n, ThreadPool *pool)
     return true;
 }
 
-// Rows i0…i1 of the sum, from column i0 to the end of their span, and their
-// mirror below the diagonal.
+// Rows i0…i1 of the sum, from column i0 to the end of their span.
 // The float sums of a piece of sixteen rows, sixteen columns at a time in
 // AVX-512's registers over every token: each sum still adds its products
 // token by token, as the plain loop below does.
@@ -254,10 +253,8 @@ DUNMAR_RANGE_CHECKED void addMomentsPiece(const float *rows, int n, std::size_t 
     for (int i = i0; i < i1; ++i) {
         const float *sum = sums.data() + std::size_t(i - i0) * width;
         double *row = xx + std::size_t(i) * C;
-        for (std::size_t j = std::size_t(i0); j < end; ++j)
+        for (std::size_t j = std::size_t(i); j < end; ++j)
             row[j] += double(sum[j - std::size_t(i0)]);
-        for (std::size_t j = std::size_t(i1); j < end; ++j)
-            xx[j * C + std::size_t(i)] += double(sum[j - std::size_t(i0)]);
     }
 }
 
@@ -309,14 +306,24 @@ std::shared_ptr<const InputFactor> InputFactor::of(const double *moments, int co
 void addSecondMoments(const float *rows, int n, int cols, double *xx, ThreadPool *pool)
 {
     // Sixteen rows of the sum at a time (a piece never crosses a span), in float over the given rows, then into the double sum.
-    // The sum is symmetric: a piece adds its columns from its own first one on, and
-    // mirrors those past its own rows below the diagonal (no other piece writes there).
+    // The sum is symmetric: only its upper triangle is kept.
     constexpr int kPiece = 16;
     const std::size_t C = std::size_t(cols);
     checkRange(rows, std::size_t(n) * C * sizeof(float));
     checkRange(xx, C * C * sizeof(double));
     forEach(pool, (cols + kPiece - 1) / kPiece, [&](int piece) {
         addMomentsPiece(rows, n, C, piece * kPiece, std::min(cols, piece * kPiece + kPiece), xx);
+    });
+}
+
+void divideSecondMoments(double *xx, int cols, double by, ThreadPool *pool)
+{
+    const std::size_t C = std::size_t(cols);
+    checkRange(xx, C * C * sizeof(double));
+    forEach(pool, cols, [&](int i) {
+        const std::size_t I = std::size_t(i), end = std::min(C, (I / kFeedbackSpan + 1) * kFeedbackSpan);
+        for (std::size_t j = I; j < end; ++j)
+            xx[I * C + j] /= by;
     });
 }
 

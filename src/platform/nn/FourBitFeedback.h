@@ -30,13 +30,17 @@ struct InputFactor
     int cols = 0;
     std::vector<float> weight;   // each column's mean square, plus a thousandth of their mean
     LargeVector<float> feedback; // A, cols × cols, row-major; empty: none
-    // The factor of `moments`; without feedback where they are not positive definite.
+    // The factor of `moments` (their upper triangle in each span); without
+    // feedback where they are not positive definite.
     static std::shared_ptr<const InputFactor> of(const double *moments, int cols, ThreadPool *pool);
 };
 
-// xx (cols × cols) += Σ over the n rows of x xᵀ, for the pairs of columns in
-// one span (the rest of xx is left as it is).
+// xx (cols × cols) += Σ over the n rows of x xᵀ, for the pairs of columns
+// (i, j ≥ i) in one span: the upper triangle, which is all the factor reads
+// (the rest of xx is left as it is).
 void addSecondMoments(const float *rows, int n, int cols, double *xx, ThreadPool *pool);
+// Those same entries of xx divided by `by`.
+void divideSecondMoments(double *xx, int cols, double by, ThreadPool *pool);
 
 // The 4-bit form of a rows × inputs.cols matrix fitted column by column, each
 // weight first moved by the rounding errors of the columns before it (weight

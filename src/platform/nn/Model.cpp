@@ -61,18 +61,6 @@ Floats toFloat(const Tensor &t, std::size_t offset, std::size_t count, ThreadPoo
     return out;
 }
 
-// Every value divided by `by`, in pieces on the pool's threads.
-void divideOnPool(LargeVector<double> &values, double by, ThreadPool &pool)
-{
-    constexpr std::size_t kPiece = std::size_t(1) << 18;
-    const std::size_t count = values.size();
-    pool.parallelFor(int((count + kPiece - 1) / kPiece), [&](int i) {
-        const std::size_t at = std::size_t(i) * kPiece, end = std::min(count, at + kPiece);
-        for (std::size_t j = at; j < end; ++j)
-            values[j] /= by;
-    });
-}
-
 std::string shapeText(const std::vector<std::int64_t> &shape)
 {
     std::string s = "[";
@@ -591,7 +579,7 @@ void Model::calibrateLayer(int li, Calibration &calibration)
     }
     for (const auto &[w, sum] : moments.sums)
         if (sum->count) {
-            divideOnPool(sum->xx, double(sum->count), m_pool);
+            divideSecondMoments(sum->xx.data(), w->cols, double(sum->count), &m_pool);
             sum->count = 0;
         }
     calibration.moments = std::move(moments.sums);

@@ -42,11 +42,14 @@ TEST(FourBitFeedback, SecondMomentsAddUp)
     const std::vector<float> rows = {1, 2, 3, 4};
     std::vector<double> xx = {1, 0, 0, 1};
     addSecondMoments(rows.data(), 2, 2, xx.data(), nullptr);
-    EXPECT_EQ(xx, (std::vector<double>{11, 14, 14, 21}));
+    EXPECT_EQ(xx, (std::vector<double>{11, 14, 0, 21}));
+    divideSecondMoments(xx.data(), 2, 2.0, nullptr);
+    EXPECT_EQ(xx, (std::vector<double>{5.5, 7, 0, 10.5}));
 }
 
-// Columns over several pieces of the sum, with and without threads: each entry is
-// what it was plus the sum of x_i x_j over the rows, on both sides of the diagonal.
+// Columns over several pieces of the sum, with and without threads: each entry
+// on and above the diagonal is what it was plus the sum of x_i x_j over the
+// rows; those below are left as they were.
 TEST(FourBitFeedback, SecondMomentsOverManyColumns)
 {
     constexpr int kRows = 7, kColumns = 37;
@@ -65,7 +68,7 @@ TEST(FourBitFeedback, SecondMomentsOverManyColumns)
         for (int i = 0; i < kColumns; ++i)
             for (int j = 0; j < kColumns; ++j) {
                 double expected = before[std::size_t(i * kColumns + j)];
-                for (int t = 0; t < kRows; ++t)
+                for (int t = 0; j >= i && t < kRows; ++t)
                     expected += double(x[std::size_t(t * kColumns + i)]) * double(x[std::size_t(t * kColumns + j)]);
                 ASSERT_NEAR(xx[std::size_t(i * kColumns + j)], expected, 1e-4) << i << ", " << j;
             }
@@ -188,8 +191,7 @@ TEST(FourBitFeedback, ProductsErrLessOnInputsLikeTheCalibration)
             v = normal(random);
         std::vector<double> moments(kCols * kCols, 0.0);
         addSecondMoments(seen.data(), kSeen, kCols, moments.data(), &pool);
-        for (double &m : moments)
-            m /= kSeen;
+        divideSecondMoments(moments.data(), kCols, double(kSeen), &pool);
         const auto inputs = InputFactor::of(moments.data(), kCols, &pool);
         ASSERT_FALSE(inputs->feedback.empty());
         InputFactor alone = *inputs;
@@ -277,7 +279,7 @@ TEST(FourBitFeedback, AnyWeightsGiveCodesOnTheScale)
 }
 
 // Wider than a span: the moments are summed for pairs of columns in one span
-// only, the rest left as it was, and no column's feedback reaches a column of
+// only, upper triangle, the rest left as it was, and no column's feedback reaches a column of
 // another span, while within the last span every pair has some.
 TEST(FourBitFeedback, MomentsAndFeedbackStayWithinTheirSpan)
 {
@@ -292,20 +294,20 @@ TEST(FourBitFeedback, MomentsAndFeedbackStayWithinTheirSpan)
     addSecondMoments(x.data(), kRows, kColumns, xx.data(), &pool);
     int checked = 0;
     for (const auto &[i, j] : {std::pair{0, 1}, std::pair{kFeedbackSpan - 1, 3}, std::pair{kFeedbackSpan, kColumns - 1},
-                              std::pair{5, kFeedbackSpan}, std::pair{kColumns - 1, 7}}) {
-        const bool same = i / kFeedbackSpan == j / kFeedbackSpan;
+                              std::pair{5, kFeedbackSpan}, std::pair{kColumns - 1, 7},
+                              std::pair{9, 4}, std::pair{kColumns - 1, kFeedbackSpan + 2}}) {
+        const bool same = i / kFeedbackSpan == j / kFeedbackSpan && j >= i;
         double expected = 5.0;
         for (int t = 0; same && t < kRows; ++t)
             expected += double(x[std::size_t(t) * kColumns + std::size_t(i)]) * double(x[std::size_t(t) * kColumns + std::size_t(j)]);
         EXPECT_NEAR(xx[std::size_t(i) * kColumns + std::size_t(j)], expected, 1e-3) << i << ", " << j;
         ++checked;
     }
-    EXPECT_EQ(checked, 5);
+    EXPECT_EQ(checked, 7);
     // The moments as a mean: the factor has feedback within each span and none across.
     std::vector<double> moments(std::size_t(kColumns) * kColumns, 0.0);
     addSecondMoments(x.data(), kRows, kColumns, moments.data(), &pool);
-    for (double &v : moments)
-        v /= kRows;
+    divideSecondMoments(moments.data(), kColumns, double(kRows), &pool);
     const auto factor = InputFactor::of(moments.data(), kColumns, &pool);
     ASSERT_FALSE(factor->feedback.empty());
     for (int i = 0; i < kFeedbackSpan; ++i)
