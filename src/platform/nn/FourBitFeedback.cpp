@@ -59,23 +59,14 @@ DUNMAR_FIT_CLONES double dot(const double *a, const double *b, int n)
     return t;
 }
 
-DUNMAR_FIT_CLONES float dot(const float *a, const float *b, int n)
+// acc[k] += e · a[k] for k < count, a multiple of 8.
+DUNMAR_FIT_CLONES void addTimes(float *acc, const float *a, float e, int count)
 {
-    Floats8 s0 = {}, s1 = {}, s2 = {}, s3 = {};
-    int i = 0;
-    for (; i + 32 <= n; i += 32) {
-        s0 += loadLanes<Floats8>(a + i) * loadLanes<Floats8>(b + i);
-        s1 += loadLanes<Floats8>(a + i + 8) * loadLanes<Floats8>(b + i + 8);
-        s2 += loadLanes<Floats8>(a + i + 16) * loadLanes<Floats8>(b + i + 16);
-        s3 += loadLanes<Floats8>(a + i + 24) * loadLanes<Floats8>(b + i + 24);
+    for (int k = 0; k < count; k += 8) {
+        Floats8 v = loadLanes<Floats8>(acc + k);
+        v += e * loadLanes<Floats8>(a + k);
+        std::memcpy(acc + k, &v, sizeof v);
     }
-    const Floats8 s = (s0 + s1) + (s2 + s3);
-    float t = 0;
-    for (int l = 0; l < 8; ++l)
-        t += s[l];
-    for (; i < n; ++i)
-        t += a[i] * b[i];
-    return t;
 }
 
 // out[r][c] = Σ over k < b of rows[r][k] · cols[c][k], for four rows and two
@@ -334,16 +325,17 @@ void fitFourBitRows(const float *w, int rows, int groupSize, const InputFactor &
     const std::size_t C = std::size_t(cols), G = std::size_t(groupSize), groups = C / G;
     const bool feedback = !inputs.feedback.empty() && G % 16 == 0;
     const bool wide = hasWideTile() && G % 32 == 0; // the feedback owed in tiles of 8 × 32
-    // Each group's own block of the feedback, a column to a row: within[g0 + j][i] = A[g0 + i][g0 + j];
+    // Each group's own block of the feedback, a row to each column: within[g0 + i][j] = A[g0 + i][g0 + j];
     // and what the columns before a group owe it, a row of the group's columns
     // to each: owing[start(g) + i·G + j] = A[i][g0 + j] for i < g0.
     LargeVector<float> within(feedback ? C * G : 0), owing(feedback ? C * (C - G) / 2 : 0);
     const auto start = [&](std::size_t g) { return G * G * g * (g - 1) / 2; };
     if (feedback)
         forEach(pool, int(groups), [&](int g) {
-            for (std::size_t k = std::size_t(g) * G; k < std::size_t(g + 1) * G; ++k)
-                for (std::size_t i = k / G * G; i < k; ++i)
-                    within[k * G + (i % G)] = inputs.feedback[i * C + k];
+            const std::size_t g0 = std::size_t(g) * G;
+            for (std::size_t i = g0; i < g0 + G; ++i)
+                for (std::size_t k = i + 1; k < g0 + G; ++k)
+                    within[i * G + (k - g0)] = inputs.feedback[i * C + k];
         });
     // The first column of the span of column k.
     const auto spanStart = [](std::size_t k) { return k / kFeedbackSpan * kFeedbackSpan; };
@@ -355,7 +347,7 @@ void fitFourBitRows(const float *w, int rows, int groupSize, const InputFactor &
         });
     forEach(pool, (rows + kRowsTogether - 1) / kRowsTogether, [&](int chunk) {
         const int r0 = chunk * kRowsTogether, n = std::min(rows, r0 + kRowsTogether) - r0;
-        std::vector<float> errors(std::size_t(n) * C, 0.0f), moved(std::size_t(n) * G);
+        std::vector<float> errors(std::size_t(n) * C, 0.0f), moved(std::size_t(n) * G), owedWithin(std::size_t(n) * G);
         for (std::size_t g = 0; g < groups; ++g) {
             const std::size_t g0 = g * G;
             for (int r = 0; r < n; ++r)
@@ -389,25 +381,30 @@ void fitFourBitRows(const float *w, int rows, int groupSize, const InputFactor &
             FourBitGroup fitted[kRowsTogether];
             fitFourBitGroups(moved.data(), G, inputs.weight.data() + g0, groupSize, n, codes + std::size_t(r0) * C + g0,
                              C, fitted);
+            float step[kRowsTogether], bias[kRowsTogether], perStep[kRowsTogether];
             for (int r = 0; r < n; ++r) {
-                std::uint8_t *out = codes + std::size_t(r0 + r) * C + g0;
-                const float *mine = moved.data() + std::size_t(r) * G;
-                const FourBitGroup form = fitted[r];
-                forms[std::size_t(r0 + r) * groups + g] = form;
-                if (!feedback)
-                    continue;
-                // Within the group, each weight moved by the errors before it in the group too.
-                const float step = bf16ToFloat(form.scale), bias = bf16ToFloat(form.bias);
-                const float perStep = step > 0 ? 1.0f / step : 0.0f;
-                const float *row = w + std::size_t(r0 + r) * C;
-                float *rowErrors = errors.data() + std::size_t(r) * C;
-                for (std::size_t j = 0; j < G; ++j) {
-                    const float value = mine[j] + dot(rowErrors + g0, within.data() + (g0 + j) * G, int(j));
-                    const int q = fourBitCode((value - bias) * perStep);
-                    out[j] = std::uint8_t(q);
-                    rowErrors[g0 + j] = row[g0 + j] - (step * float(q) + bias);
-                }
+                forms[std::size_t(r0 + r) * groups + g] = fitted[r];
+                step[r] = bf16ToFloat(fitted[r].scale);
+                bias[r] = bf16ToFloat(fitted[r].bias);
+                perStep[r] = step[r] > 0 ? 1.0f / step[r] : 0.0f;
             }
+            if (!feedback)
+                continue;
+            // Within the group, each weight moved by the errors before it in the group too. The
+            // rows go in step, a column at a time, and each error is added to what the columns
+            // after it owe as soon as it is known: in the order of the columns, as a plain sum would.
+            std::fill(owedWithin.begin(), owedWithin.end(), 0.0f);
+            for (std::size_t j = 0; j < G; ++j)
+                for (int r = 0; r < n; ++r) {
+                    float *owed = owedWithin.data() + std::size_t(r) * G;
+                    const float value = moved[std::size_t(r) * G + j] + owed[j];
+                    const int q = fourBitCode((value - bias[r]) * perStep[r]);
+                    codes[std::size_t(r0 + r) * C + g0 + j] = std::uint8_t(q);
+                    const float e = w[std::size_t(r0 + r) * C + g0 + j] - (step[r] * float(q) + bias[r]);
+                    errors[std::size_t(r) * C + g0 + j] = e;
+                    const std::size_t from = (j + 1) / 8 * 8; // within is 0 up to column j
+                    addTimes(owed + from, within.data() + (g0 + j) * G + from, e, int(G - from));
+                }
         }
     });
 }

@@ -77,45 +77,52 @@ TEST(FourBitFeedback, SecondMomentsOverManyColumns)
 
 // One row of two groups, every weight on the steps 0…15 of one but the first,
 // 3.45, which rounds to 3 and leaves about 0.45 (the fit may shift the
-// group's step a little towards it). Column 64, at 7, is the only one
-// whose input goes with column 0's (mean square of column 0: 4, of the rest 1).
+// group's step a little towards it). One column at 7, in the other group or
+// in the first one's either half, is the only one whose input goes with
+// column 0's (mean square of column 0: 4, of the rest 1).
 // The rule: H = half the off-diagonal, the diagonal plus a hundredth of its
-// mean; column 64 moves by 0.45 × H[0][64] / H[64][64].
+// mean; that column moves by 0.45 × H[0][p] / H[p][p].
 TEST(FourBitFeedback, AWeightMovesByTheErrorOfAColumnItsInputGoesWith)
 {
     struct Case {
         const char *name;
-        double together; // mean of x₀ x₆₄
-        int code;        // of column 64
+        int partner;     // its column
+        double together; // mean of x₀ x_p
+        int code;        // of column p
     };
     const double damping = 0.01 * (4.0 + 127.0) / 128.0;
     const double moves = 0.4 * 0.5 * 3.0 / (1.0 + damping); // over half a step, from an error of 0.4 or more
     ASSERT_GT(moves, 0.5);
     const std::vector<Case> cases = {
-        {"no correlation", 0.0, 7},
-        {"together", 3.0, 8},
-        {"against each other", -3.0, 6},
+        {"no correlation", 64, 0.0, 7},
+        {"together", 64, 3.0, 8},
+        {"against each other", 64, -3.0, 6},
+        {"together, in its own group", 1, 3.0, 8},
+        {"against each other, in its own group", 1, -3.0, 6},
+        {"together, in its group's second half", 40, 3.0, 8},
+        {"no correlation, in its own group", 40, 0.0, 7},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        const std::size_t p = std::size_t(c.partner);
         std::vector<float> w(kCols);
         for (int j = 0; j < kCols; ++j)
             w[std::size_t(j)] = float(j % 16);
         w[0] = 3.45f;
-        w[64] = 7.0f;
+        w[p] = 7.0f;
         std::vector<double> moments(kCols * kCols, 0.0);
         for (int j = 0; j < kCols; ++j)
             moments[std::size_t(j) * kCols + std::size_t(j)] = 1.0;
         moments[0] = 4.0;
-        moments[64] = moments[64 * kCols] = c.together;
+        moments[p] = moments[p * kCols] = c.together;
         const auto inputs = InputFactor::of(moments.data(), kCols, nullptr);
         ASSERT_FALSE(inputs->feedback.empty());
         const Fitted f = fit(w, 1, *inputs);
         EXPECT_EQ(f.codes[0], 3);
-        EXPECT_EQ(f.codes[64], c.code);
+        EXPECT_EQ(f.codes[p], c.code);
         // Every other weight is on its steps and keeps its code.
         for (int j = 1; j < kCols; ++j) {
-            if (j != 64) {
+            if (std::size_t(j) != p) {
                 EXPECT_EQ(f.codes[std::size_t(j)], j % 16) << j;
             }
         }
