@@ -59,16 +59,6 @@ DUNMAR_FIT_CLONES double dot(const double *a, const double *b, int n)
     return t;
 }
 
-// acc[k] += e · a[k] for k < count, a multiple of 8.
-DUNMAR_FIT_CLONES void addTimes(float *acc, const float *a, float e, int count)
-{
-    for (int k = 0; k < count; k += 8) {
-        Floats8 v = loadLanes<Floats8>(acc + k);
-        v += e * loadLanes<Floats8>(a + k);
-        std::memcpy(acc + k, &v, sizeof v);
-    }
-}
-
 // out[r][c] = Σ over k < b of rows[r][k] · cols[c][k], for four rows and two
 // columns of a factor's panel: the lanes add every fourth k, then pairwise.
 DUNMAR_FIT_CLONES void panelTile(const double *const rows[4], const double *const cols[2], int b, double out[4][2])
@@ -143,6 +133,45 @@ bool hasWideTile()
     static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")
                              && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
     return wide;
+}
+
+typedef int Ints16 __attribute__((vector_size(64)));
+constexpr int kLanes = 16; // the rows a thread fits together, one to a lane
+static_assert(kLanes == kRowsTogether);
+
+// acc[k] (a row to a lane) += e · a[k] for k < count.
+DUNMAR_FIT_CLONES void addRowsTimes(float *acc, const float *e, const float *a, int count)
+{
+    const Floats16 errors = loadLanes<Floats16>(e);
+    for (int k = 0; k < count; ++k) {
+        Floats16 v = loadLanes<Floats16>(acc + std::size_t(k) * kLanes);
+        v += errors * a[k];
+        std::memcpy(acc + std::size_t(k) * kLanes, &v, sizeof v);
+    }
+}
+
+// A group's codes with the feedback within it, for sixteen rows in lanes: each
+// column's weights (moved, w: a column to 16 lanes) move by what the errors of
+// the columns before it owe (owed, zero on entry), then get their codes, and
+// their errors are added to what the columns after them owe as soon as they
+// are known. within is the group's own block of the feedback, a row to each
+// column. Each lane does what fourBitCode and a plain sum over the errors do.
+void codesWithinGroup(const float *moved, const float *w, const Floats16 &step, const Floats16 &bias,
+                      const Floats16 &perStep, const float *within, int G, float *owed, Ints16 *codes, float *errors)
+{
+    for (int j = 0; j < G; ++j) {
+        const std::size_t at = std::size_t(j) * kLanes;
+        const Floats16 value = loadLanes<Floats16>(moved + at) + loadLanes<Floats16>(owed + at);
+        const Floats16 steps = (value - bias) * perStep;
+        const Floats16 clipped = steps < 15.0f ? steps : Floats16{} + 15.0f;
+        const Floats16 counted = steps > 0.0f ? clipped : Floats16{};
+        const Ints16 code = __builtin_convertvector(counted + 0.5f, Ints16);
+        codes[j] = code;
+        const Floats16 scaled = step * __builtin_convertvector(code, Floats16);
+        const Floats16 e = loadLanes<Floats16>(w + at) - (scaled + bias);
+        std::memcpy(errors + at, &e, sizeof e);
+        addRowsTimes(owed + at + kLanes, errors + at, within + std::size_t(j) * std::size_t(G) + std::size_t(j) + 1, G - j - 1);
+    }
 }
 
 // The lower Cholesky factor of the n × n matrix `a` (row-major, only its
@@ -347,7 +376,10 @@ void fitFourBitRows(const float *w, int rows, int groupSize, const InputFactor &
         });
     forEach(pool, (rows + kRowsTogether - 1) / kRowsTogether, [&](int chunk) {
         const int r0 = chunk * kRowsTogether, n = std::min(rows, r0 + kRowsTogether) - r0;
-        std::vector<float> errors(std::size_t(n) * C, 0.0f), moved(std::size_t(n) * G), owedWithin(std::size_t(n) * G);
+        std::vector<float> errors(std::size_t(n) * C, 0.0f), moved(std::size_t(n) * G);
+        std::vector<float> lanesMoved(feedback ? G * kLanes : 0, 0.0f), lanesW(lanesMoved.size(), 0.0f),
+            lanesOwed(lanesMoved.size()), lanesErrors(lanesMoved.size());
+        std::vector<Ints16> lanesCodes(feedback ? G : 0);
         for (std::size_t g = 0; g < groups; ++g) {
             const std::size_t g0 = g * G;
             for (int r = 0; r < n; ++r)
@@ -381,7 +413,7 @@ void fitFourBitRows(const float *w, int rows, int groupSize, const InputFactor &
             FourBitGroup fitted[kRowsTogether];
             fitFourBitGroups(moved.data(), G, inputs.weight.data() + g0, groupSize, n, codes + std::size_t(r0) * C + g0,
                              C, fitted);
-            float step[kRowsTogether], bias[kRowsTogether], perStep[kRowsTogether];
+            Floats16 step = {}, bias = {}, perStep = {};
             for (int r = 0; r < n; ++r) {
                 forms[std::size_t(r0 + r) * groups + g] = fitted[r];
                 step[r] = bf16ToFloat(fitted[r].scale);
@@ -390,20 +422,20 @@ void fitFourBitRows(const float *w, int rows, int groupSize, const InputFactor &
             }
             if (!feedback)
                 continue;
-            // Within the group, each weight moved by the errors before it in the group too. The
-            // rows go in step, a column at a time, and each error is added to what the columns
-            // after it owe as soon as it is known: in the order of the columns, as a plain sum would.
-            std::fill(owedWithin.begin(), owedWithin.end(), 0.0f);
-            for (std::size_t j = 0; j < G; ++j)
-                for (int r = 0; r < n; ++r) {
-                    float *owed = owedWithin.data() + std::size_t(r) * G;
-                    const float value = moved[std::size_t(r) * G + j] + owed[j];
-                    const int q = fourBitCode((value - bias[r]) * perStep[r]);
-                    codes[std::size_t(r0 + r) * C + g0 + j] = std::uint8_t(q);
-                    const float e = w[std::size_t(r0 + r) * C + g0 + j] - (step[r] * float(q) + bias[r]);
-                    errors[std::size_t(r) * C + g0 + j] = e;
-                    const std::size_t from = (j + 1) / 8 * 8; // within is 0 up to column j
-                    addTimes(owed + from, within.data() + (g0 + j) * G + from, e, int(G - from));
+            // Within the group, each weight moved by the errors before it in the group too,
+            // the rows in lanes (the lanes past n stay 0).
+            for (int r = 0; r < n; ++r)
+                for (std::size_t j = 0; j < G; ++j) {
+                    lanesMoved[j * kLanes + std::size_t(r)] = moved[std::size_t(r) * G + j];
+                    lanesW[j * kLanes + std::size_t(r)] = w[std::size_t(r0 + r) * C + g0 + j];
+                }
+            std::fill(lanesOwed.begin(), lanesOwed.end(), 0.0f);
+            codesWithinGroup(lanesMoved.data(), lanesW.data(), step, bias, perStep, within.data() + g0 * G, int(G),
+                             lanesOwed.data(), lanesCodes.data(), lanesErrors.data());
+            for (int r = 0; r < n; ++r)
+                for (std::size_t j = 0; j < G; ++j) {
+                    codes[std::size_t(r0 + r) * C + g0 + j] = std::uint8_t(lanesCodes[j][r]);
+                    errors[std::size_t(r) * C + g0 + j] = lanesErrors[j * kLanes + std::size_t(r)];
                 }
         }
     });
