@@ -440,6 +440,7 @@ void Model::loadWeights(LoadedWeights weights, const std::vector<int> &calibrati
         sources = fourBitSources(folder, calibration);
         if (takeKeptForm(FourBitFile::open(fourBitFilePath(folder), sources, m_pool))) {
             m_fourBitFromFile = true;
+            s.letPagesGo();
             return;
         }
         digests = sources.digests(m_pool);
@@ -519,6 +520,8 @@ void Model::loadWeights(LoadedWeights weights, const std::vector<int> &calibrati
     // the making held is handed back.
     if (keep && keepForm(fourBitFilePath(folder), sources, digests))
         takeKeptForm(FourBitFile::open(fourBitFilePath(folder), sources, m_pool));
+    if (weights == LoadedWeights::FourBit)
+        s.letPagesGo();
     ::malloc_trim(0);
 }
 

@@ -331,6 +331,14 @@ void letPagesGo(const void *data, std::size_t bytes)
         ::madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
 }
 
+void TensorStore::letPagesGo() const
+{
+    // The map covers the file's last page whole, so it goes too.
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    for (const auto &f : m_files)
+        nn::letPagesGo(f->data(), (f->size() + page - 1) / page * page);
+}
+
 std::size_t TensorStore::mappedBytes() const
 {
     std::size_t n = 0;

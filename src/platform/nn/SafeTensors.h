@@ -71,6 +71,10 @@ public:
     const std::map<std::string, Tensor> &all() const { return m_tensors; }
     std::size_t mappedBytes() const;
     std::vector<std::string> paths() const;
+    // Every mapped page handed back (letPagesGo): what a load read of the
+    // files stays resident otherwise, a whole large page of the file's cache
+    // for each small tensor read.
+    void letPagesGo() const;
 
 private:
     std::vector<std::unique_ptr<MappedFile>> m_files;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -42,6 +43,23 @@ std::string readAll(const std::string &path)
 void writeAll(const std::string &path, const std::string &bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The resident size of every mapping of `path` in this process, from /proc/self/smaps.
+long residentKb(const std::string &path)
+{
+    std::ifstream in("/proc/self/smaps");
+    std::string line;
+    bool mine = false;
+    long kb = 0;
+    while (std::getline(in, line)) {
+        const bool header = !line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < line.find(' ');
+        if (header)
+            mine = line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0;
+        else if (mine && line.rfind("Rss:", 0) == 0)
+            kb += std::atol(line.c_str() + 4);
+    }
+    return kb;
 }
 
 TinySpec published(TinySpec spec)
@@ -84,6 +102,28 @@ TEST(KeptFourBit, ALaterLoadMapsTheKeptFormAndAnswersAsTheOneThatMadeIt)
         ++families;
     }
     EXPECT_EQ(families, 3);
+}
+
+// A 4-bit load hands back every page of the published file it read, the
+// one that made the form and the one that took it; the model still answers.
+TEST(KeptFourBit, AFourBitLoadLeavesNoneOfThePublishedFileResident)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const TinySpec spec = published(tinyFamilies().front().spec);
+    writeTinyModel(folder, spec);
+    const std::string file = std::filesystem::canonical(std::filesystem::path(folder) / "model.safetensors").string();
+    ThreadPool pool(3);
+    const auto calibration = someTokens(48, spec.vocab, 3);
+    const auto tokens = someTokens(12, spec.vocab, 4);
+    auto made = Model::load(folder, pool, kernels(), LoadedWeights::FourBit, calibration);
+    EXPECT_EQ(residentKb(file), 0);
+    auto kept = Model::load(folder, pool, kernels(), LoadedWeights::FourBit, calibration);
+    ASSERT_TRUE(kept->fourBitFromFile());
+    EXPECT_EQ(residentKb(file), 0);
+    // The rows of the embedding come back from the file as the tokens need them.
+    EXPECT_EQ(allLogits(*kept, tokens), allLogits(*made, tokens));
+    EXPECT_GT(residentKb(file), 0);
 }
 
 // What the form was made from decides whether it is taken: other calibration
