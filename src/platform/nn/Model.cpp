@@ -520,7 +520,9 @@ void Model::loadWeights(LoadedWeights weights, const std::vector<int> &calibrati
     // the making held is handed back.
     if (keep && keepForm(fourBitFilePath(folder), sources, digests))
         takeKeptForm(FourBitFile::open(fourBitFilePath(folder), sources, m_pool));
-    if (weights == LoadedWeights::FourBit)
+    // A float model's 4-bit form lives in memory of its own; a quantised one's
+    // products read the file's pages.
+    if (weights == LoadedWeights::FourBit && c.quantization.bits == 0)
         s.letPagesGo();
     ::malloc_trim(0);
 }
