@@ -15,6 +15,12 @@ namespace {
 constexpr double kOffDiagonal = 0.5;
 constexpr double kDamping = 0.01;
 constexpr double kSilentColumn = 0.001; // of the mean square, the least weight a column's error gets in its group's fit
+// One past the last column of column i's span, of C columns.
+inline std::size_t spanEnd(std::size_t i, std::size_t C)
+{
+    return std::min(C, (i / kFeedbackSpan + 1) * kFeedbackSpan);
+}
+
 constexpr int kBlock = 128;       // columns of the factor taken together
 constexpr int kRowsTogether = 16; // rows a thread fits together, in tiles of four over the feedback
 
@@ -255,7 +261,7 @@ __attribute__((target("arch=x86-64-v4"))) DUNMAR_RANGE_CHECKED void momentSumsWi
 
 DUNMAR_RANGE_CHECKED void addMomentsPiece(const float *rows, int n, std::size_t C, int i0, int i1, double *xx)
 {
-    const std::size_t end = std::min(C, (std::size_t(i0) / kFeedbackSpan + 1) * kFeedbackSpan);
+    const std::size_t end = spanEnd(std::size_t(i0), C);
     const std::size_t width = end - std::size_t(i0);
     std::vector<float> sums(std::size_t(i1 - i0) * width, 0.0f);
     const bool wide = hasWideTile() && i1 - i0 == 16 && width % 16 == 0;
@@ -341,7 +347,7 @@ void divideSecondMoments(double *xx, int cols, double by, ThreadPool *pool)
     const std::size_t C = std::size_t(cols);
     checkRange(xx, C * C * sizeof(double));
     forEach(pool, cols, [&](int i) {
-        const std::size_t I = std::size_t(i), end = std::min(C, (I / kFeedbackSpan + 1) * kFeedbackSpan);
+        const std::size_t I = std::size_t(i), end = spanEnd(I, C);
         for (std::size_t j = I; j < end; ++j)
             xx[I * C + j] /= by;
     });
