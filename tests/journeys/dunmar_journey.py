@@ -1638,11 +1638,14 @@ class Session:
                 dst = os.path.join(self.artifacts, name + ".log")
                 shutil.copy(src, dst)
                 paths.append(dst)
+        shown = []
         try:
             p = os.path.join(self.artifacts, "texts.txt")
+            elements = self.elements()
+            shown = [e for e in elements if e.text and e.rect.w and e.rect.h]
             with open(p, "w") as f:
                 f.write("accessible:\n  " + "\n  ".join("%s [%s] %r" % (e.text, e.role, e.rect)
-                                                         for e in self.elements()))
+                                                         for e in elements))
                 f.write("\nocr:\n  " + "\n  ".join("%s %r" % (e.text, e.rect) for e in self.ocr()) + "\n")
             paths.append(p)
         except Exception:
@@ -1652,7 +1655,12 @@ class Session:
         print("journey: kept for the failure:")
         for p in paths:
             print("  " + p)
-        # Where only the test's output is kept (a CI log), the program's last words.
+        # Where only the test's output is kept (a CI log), what the window showed
+        # and the program's last words.
+        if shown:
+            print("journey: the window's accessible texts at the failure:")
+            for e in shown[:60]:
+                print("  %s [%s] at %d,%d" % (e.text[:80].replace("\n", " "), e.role, e.rect.x, e.rect.y))
         if log:
             print("journey: the end of diag.log:")
             for line in log.splitlines()[-12:]:

@@ -143,7 +143,7 @@ bool hasWideTile()
 
 typedef int Ints16 __attribute__((vector_size(64)));
 constexpr int kLanes = 16; // the rows a thread fits together, one to a lane
-static_assert(kLanes == kRowsTogether);
+static_assert(kLanes == kRowsTogether && kLanes == kMaxFourBitGroups);
 
 // acc[k] (a row to a lane) += e · a[k] for k < count.
 DUNMAR_FIT_CLONES void addRowsTimes(float *acc, const float *e, const float *a, int count)
@@ -383,9 +383,10 @@ void fitFourBitRows(const float *w, int rows, int groupSize, const InputFactor &
     forEach(pool, (rows + kRowsTogether - 1) / kRowsTogether, [&](int chunk) {
         const int r0 = chunk * kRowsTogether, n = std::min(rows, r0 + kRowsTogether) - r0;
         std::vector<float> errors(std::size_t(n) * C, 0.0f), moved(std::size_t(n) * G);
-        std::vector<float> lanesMoved(feedback ? G * kLanes : 0, 0.0f), lanesW(lanesMoved.size(), 0.0f),
-            lanesOwed(lanesMoved.size()), lanesErrors(lanesMoved.size());
+        std::vector<float> lanesMoved(G * kLanes, 0.0f), lanesW(feedback ? lanesMoved.size() : 0, 0.0f),
+            lanesOwed(lanesW.size()), lanesErrors(lanesW.size());
         std::vector<Ints16> lanesCodes(feedback ? G : 0);
+        std::vector<std::uint8_t> fittedCodes(feedback ? 0 : lanesMoved.size());
         for (std::size_t g = 0; g < groups; ++g) {
             const std::size_t g0 = g * G;
             for (int r = 0; r < n; ++r)
@@ -416,9 +417,13 @@ void fitFourBitRows(const float *w, int rows, int groupSize, const InputFactor &
                             moved[std::size_t(t + r) * G + c + k] += owed[r][k];
                 }
             }
+            // The rows in lanes, the lanes past n staying 0.
+            for (int r = 0; r < n; ++r)
+                for (std::size_t j = 0; j < G; ++j)
+                    lanesMoved[j * kLanes + std::size_t(r)] = moved[std::size_t(r) * G + j];
             FourBitGroup fitted[kRowsTogether];
-            fitFourBitGroups(moved.data(), G, inputs.weight.data() + g0, groupSize, n, codes + std::size_t(r0) * C + g0,
-                             C, fitted);
+            fitFourBitLanes(lanesMoved.data(), inputs.weight.data() + g0, groupSize, fitted,
+                            feedback ? nullptr : fittedCodes.data());
             Floats16 step = {}, bias = {}, perStep = {};
             for (int r = 0; r < n; ++r) {
                 forms[std::size_t(r0 + r) * groups + g] = fitted[r];
@@ -426,15 +431,16 @@ void fitFourBitRows(const float *w, int rows, int groupSize, const InputFactor &
                 bias[r] = bf16ToFloat(fitted[r].bias);
                 perStep[r] = step[r] > 0 ? 1.0f / step[r] : 0.0f;
             }
-            if (!feedback)
+            if (!feedback) {
+                for (int r = 0; r < n; ++r)
+                    for (std::size_t j = 0; j < G; ++j)
+                        codes[std::size_t(r0 + r) * C + g0 + j] = fittedCodes[j * kLanes + std::size_t(r)];
                 continue;
-            // Within the group, each weight moved by the errors before it in the group too,
-            // the rows in lanes (the lanes past n stay 0).
+            }
+            // Within the group, each weight moved by the errors before it in the group too.
             for (int r = 0; r < n; ++r)
-                for (std::size_t j = 0; j < G; ++j) {
-                    lanesMoved[j * kLanes + std::size_t(r)] = moved[std::size_t(r) * G + j];
+                for (std::size_t j = 0; j < G; ++j)
                     lanesW[j * kLanes + std::size_t(r)] = w[std::size_t(r0 + r) * C + g0 + j];
-                }
             std::fill(lanesOwed.begin(), lanesOwed.end(), 0.0f);
             codesWithinGroup(lanesMoved.data(), lanesW.data(), step, bias, perStep, within.data() + g0 * G, int(G),
                              lanesOwed.data(), lanesCodes.data(), lanesErrors.data());

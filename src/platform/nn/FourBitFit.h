@@ -40,4 +40,11 @@ constexpr int kMaxFourBitGroups = 16;
 void fitFourBitGroups(const float *w, std::size_t stride, const float *importance, int n, int count,
                       std::uint8_t *codes, std::size_t codeStride, FourBitGroup *forms);
 
+// fitFourBitGroup for kMaxFourBitGroups groups of n weights laid side by side,
+// one a lane: weights[j × kMaxFourBitGroups + g] is weight j of group g, and
+// lanes not wanted hold zeros. Writes each lane's form, and with laneCodes its
+// codes the same way.
+void fitFourBitLanes(const float *weights, const float *importance, int n, FourBitGroup *forms,
+                     std::uint8_t *laneCodes);
+
 } // namespace dunmar::nn
