@@ -5,6 +5,8 @@
 
 namespace dunmar::nn {
 
+struct Kernels;
+
 // The widest group fitted.
 constexpr int kMaxFourBitGroup = 256;
 
@@ -43,8 +45,11 @@ void fitFourBitGroups(const float *w, std::size_t stride, const float *importanc
 // fitFourBitGroup for kMaxFourBitGroups groups of n weights laid side by side,
 // one a lane: weights[j × kMaxFourBitGroups + g] is weight j of group g, and
 // lanes not wanted hold zeros. Writes each lane's form, and with laneCodes its
-// codes the same way.
+// codes the same way. It runs in the instruction set of the runtime's kernels
+// (kernels()), or of `set`; every set gives the same bits.
 void fitFourBitLanes(const float *weights, const float *importance, int n, FourBitGroup *forms,
+                     std::uint8_t *laneCodes);
+void fitFourBitLanes(const Kernels &set, const float *weights, const float *importance, int n, FourBitGroup *forms,
                      std::uint8_t *laneCodes);
 
 } // namespace dunmar::nn

@@ -1,5 +1,6 @@
 // One group's 4-bit form: value = scale × code + bias, scale and bias in bf16.
 #include "platform/nn/FourBitFit.h"
+#include "platform/nn/Kernels.h"
 #include "platform/nn/SafeTensors.h"
 
 #include <gtest/gtest.h>
@@ -147,4 +148,43 @@ TEST(FourBitFit, GroupsFittedTogetherGetTheirOwnFits)
         ++checked;
     }
     EXPECT_EQ(checked, count);
+}
+
+// Sixteen groups in lanes, one of them flat and one with an outlier: every
+// kernel set this processor runs gives the portable set's forms and codes, bit
+// for bit.
+TEST(FourBitFit, EverySetFitsAsThePortableOne)
+{
+    constexpr int n = 64, lanes = kMaxFourBitGroups;
+    std::mt19937 rng(23);
+    std::normal_distribution<float> normal(0.0f, 0.02f);
+    std::lognormal_distribution<float> spread(0.0f, 1.5f);
+    const std::vector<const Kernels *> sets = availableKernels();
+    int checked = 0;
+    for (int round = 0; round < 8; ++round) {
+        std::vector<float> w(std::size_t(n) * lanes), h(n);
+        for (float &v : w)
+            v = normal(rng) * (round % 3 == 0 ? 10.0f : 1.0f);
+        for (float &v : h)
+            v = spread(rng);
+        w[std::size_t(round) * lanes + std::size_t(round)] = 0.5f;
+        for (int j = 0; j < n; ++j)
+            w[std::size_t(j) * lanes + lanes - 1] = 0.125f;
+        FourBitGroup portable[lanes];
+        std::vector<std::uint8_t> portableCodes(w.size());
+        fitFourBitLanes(portableKernels(), w.data(), h.data(), n, portable, portableCodes.data());
+        for (const Kernels *set : sets) {
+            FourBitGroup forms[lanes];
+            std::vector<std::uint8_t> codes(w.size(), 0xEE);
+            fitFourBitLanes(*set, w.data(), h.data(), n, forms, codes.data());
+            for (int g = 0; g < lanes; ++g) {
+                EXPECT_EQ(forms[g].scale, portable[g].scale) << set->name << " lane " << g;
+                EXPECT_EQ(forms[g].bias, portable[g].bias) << set->name << " lane " << g;
+            }
+            EXPECT_EQ(codes, portableCodes) << set->name;
+            ++checked;
+        }
+    }
+    EXPECT_GE(sets.size(), 1u);
+    EXPECT_EQ(checked, 8 * int(sets.size()));
 }
