@@ -250,8 +250,11 @@ FocusScope {
         enabled: presented
         Behavior on opacity { MotionAnimation { motion: ViewEnvironment.reduceMotion ? Theme.quickEase : Theme.sheetSpring } }
         onPresentedChanged: {
-            if (presented)
+            // The keyboard comes at once, so Escape closes a room still coming up.
+            if (presented) {
+                cover.forceActiveFocus()
                 return
+            }
             const inside = activeFocus
             roomLoader.source = ""
             if (inside)

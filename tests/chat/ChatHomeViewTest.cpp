@@ -261,6 +261,25 @@ TEST_P(ChatHomeView, AnOpenRoomLeavesTheRestOfTheWindowWorking)
     EXPECT_TRUE(test::waitFor([&] { return !model->property("roomOpen").toBool(); }));
 }
 
+// Escape while the room is still coming up (its screen not yet made, the
+// keyboard still in the list's search) closes it too.
+TEST_P(ChatHomeView, EscapeAsTheRoomComesUpClosesIt)
+{
+    ASSERT_TRUE(test::waitFor([&] { return shownRows() == 3; }));
+    auto *home = root->findChild<QQuickItem *>(QStringLiteral("chatHome"));
+    QObject *model = home->property("model").value<QObject *>();
+    QQuickItem *search = test::findItem(root.get(), QStringLiteral("chatSearchField"));
+    ASSERT_NE(search, nullptr);
+    search->forceActiveFocus();
+    ASSERT_TRUE(search->hasActiveFocus());
+    QMetaObject::invokeMethod(model, "openRoomById", Q_ARG(QString, QStringLiteral("d")));
+    ASSERT_TRUE(model->property("roomOpen").toBool());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(test::waitFor([&] { return !model->property("roomOpen").toBool(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model->property("roomOpen").toBool());
+}
+
 INSTANTIATE_TEST_SUITE_P(AloneAndEmbedded, ChatHomeView, ::testing::Values(false, true));
 
 } // namespace

@@ -1,7 +1,8 @@
 """The chat list in the real window against the test back end: an empty account's
 "Сообщения" shows "Пока тихо"; after joining a team with Борис the team room shows, and
-"Написать" in the nickname search takes the route to the direct room; the search finds
-Борис by "бор" and nothing by "zz"; the chips work by mouse and by keyboard."""
+"Написать" in the nickname search takes the route to the direct room, whose cover closes
+with Escape; the search finds Борис by "бор" and nothing by "zz"; the chips work by mouse
+and by keyboard."""
 
 import cloud_peer
 import dunmar_journey as dj
@@ -49,10 +50,14 @@ def journey(s):
     s.find("Написать", role="push button", timeout=10).click()
     dj.wait_until("the direct room made", lambda: [r for r in backend.requests("nickChat") if r["status"] == 200], 15)
     dj.wait_until("the list loaded for the room", lambda: rooms_after(backend, before), 15)
+    # The room's cover opens once the room is made; other fetches of the rooms (the
+    # sidebar's count) may come before it, so the cover itself is what is awaited.
+    s.find("Личная переписка", timeout=15, via="atspi")
     s.screenshot("written")
-    # The room's cover, once up, closes with Escape; the list loads again.
+    # The cover closes with Escape; the list loads again.
     loads = len(rooms_after(backend, 0))
     s.key("Escape")
+    dj.wait_until("the room's cover closed", lambda: not s.find_all("Личная переписка", via="atspi"), 10)
     dj.wait_until("the list loaded after the room closed", lambda: rooms_after(backend, loads), 15)
     s.find(contains="Борис, ", role="push button", timeout=15)
 
