@@ -205,7 +205,7 @@ const Kernels &portableKernels()
 std::vector<const Kernels *> availableKernels()
 {
     std::vector<const Kernels *> sets;
-    for (const Kernels *k : {avx512Kernels(), avx2Kernels()})
+    for (const Kernels *k : {avx512Kernels(), avx512LanesKernels(), avx2Kernels()})
         if (k)
             sets.push_back(k);
     sets.push_back(&kPortable);

@@ -86,13 +86,16 @@ const Kernels &kernels();
 // The set a DUNMAR_NN_KERNELS of `request` picks (null: none given): the named
 // set when the processor runs it, else the fastest.
 const Kernels &kernelsFor(const char *request);
-// Every set this processor runs, fastest first; portable C++ is always last.
+// Every set this processor runs, the runtime's choice first; portable C++ is always last.
 std::vector<const Kernels *> availableKernels();
 // The available set of that name, or null.
 const Kernels *kernelsNamed(std::string_view name);
 const Kernels &portableKernels();
 const Kernels *avx2Kernels();   // null without AVX2, FMA and F16C
 const Kernels *avx512Kernels(); // null without AVX-512 F, BW, VL and VNNI
+// The same processors' products with sixteen rows in a vector's lanes
+// (KernelsAvx512Lanes.cpp), listed after avx512Kernels(): picked by name only.
+const Kernels *avx512LanesKernels();
 // Whether the processor converts half floats (F16C), read from cpuid: not
 // every compiler's __builtin_cpu_supports knows the name.
 bool processorHasF16c();

@@ -11,9 +11,7 @@
 // sums go into the same lanes, sixteen blocks at a time. One row or many tokens at
 // once, every (row, token) pair takes the same steps in the same order, so the
 // single-row and the batched products agree to the bit.
-#include "platform/nn/Q4Chunks.h"
-
-#include "platform/nn/Avx512.h"
+#include "platform/nn/Avx512Q4.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,48 +22,11 @@ namespace dunmar::nn {
 namespace {
 
 constexpr int kPrefetchAhead = 4096;
-constexpr int kStretch = 16; // blocks whose biases go into the sixteen lanes at once
-
-// One packed block (32 bytes) as 64 unsigned values: the low nibbles in the
-// lower half, the high nibbles in the upper, matching the activations' even
-// and odd halves.
-inline __m512i unpack(const std::uint8_t *p)
-{
-    const __m512i both = _mm512_broadcast_i64x4(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)));
-    const __m512i shifts = _mm512_inserti64x4(_mm512_setzero_si512(), _mm256_set1_epi16(4), 1);
-    return _mm512_and_si512(_mm512_srlv_epi16(both, shifts), _mm512_set1_epi8(0x0F));
-}
-
-inline float widen(std::uint16_t bf16)
-{
-    const std::uint32_t bits = std::uint32_t(bf16) << 16;
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
+constexpr int kStretch = kLanes; // blocks whose biases go into the sixteen lanes at once
 
 inline __m512i blockDot(__m512i w, const std::int8_t *x)
 {
     return _mm512_dpbusd_epi32(_mm512_setzero_si512(), w, _mm512_loadu_si512(x));
-}
-
-inline __m512 toFloats(__m512i v)
-{
-#ifdef DUNMAR_NN_EMULATE_AVX512
-    // SIMDe has no 512-bit form of this one.
-    const __m256 lo = _mm256_cvtepi32_ps(_mm512_castsi512_si256(v));
-    const __m256 hi = _mm256_cvtepi32_ps(_mm512_extracti64x4_epi64(v, 1));
-    return _mm512_insertf32x8(_mm512_castps256_ps512(lo), hi, 1);
-#else
-    return _mm512_cvtepi32_ps(v);
-#endif
-}
-
-// 128-bit lanes of a and b as imm picks them (SIMDe names only the integer form).
-template <int imm>
-inline __m512 lanes128(__m512 a, __m512 b)
-{
-    return _mm512_castsi512_ps(_mm512_shuffle_i32x4(_mm512_castps_si512(a), _mm512_castps_si512(b), imm));
 }
 
 inline float hsum16(__m512 v)
@@ -78,20 +39,6 @@ inline float hsum16(__m512 v)
 inline __m512 addBlock(__m512 acc, __m512i lanes, float step)
 {
     return _mm512_fmadd_ps(toFloats(lanes), _mm512_set1_ps(step), acc);
-}
-
-// Two halves of eight lanes as one vector.
-inline __m512 joined(__m256 lo, __m256 hi)
-{
-    return _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(lo)), _mm256_castps_pd(hi), 1));
-}
-
-// Sixteen floats from p, zero past count (the lanes past it are not read).
-inline __m512 floats16(const float *p, int count)
-{
-    if (count == kStretch)
-        return _mm512_loadu_ps(p);
-    return joined(floats8(p, std::min(count, kChunk)), count > kChunk ? floats8(p + kChunk, count - kChunk) : _mm256_setzero_ps());
 }
 
 // acc += bias × sum for the row's blocks, sixteen at a time, into the same
@@ -363,12 +310,10 @@ const Kernels *emulatedAvx512Kernels()
     return &set;
 }
 #else
-// Built without AVX-512, as it asks the processor before anything of the
-// set runs: the file's flags would let the compiler use those units here too.
+// Built without AVX-512, as it asks the processor before anything of the set runs.
 __attribute__((target("no-avx512f"))) const Kernels *avx512Kernels()
 {
-    static const bool supported = avx2Kernels() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-                                  && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vnni");
+    static const bool supported = avx2Kernels() && processorHasAvx512Vnni();
     if (!supported)
         return nullptr;
     static const Kernels set = withProducts("avx512vnni");

@@ -9,5 +9,7 @@ namespace dunmar::nn {
 // steps run on any processor with AVX2; null without AVX2, FMA and F16C. The
 // runtime neither lists nor picks it.
 const Kernels *emulatedAvx512Kernels();
+// The same for the set with sixteen rows in the lanes (KernelsAvx512Lanes.cpp).
+const Kernels *emulatedAvx512LanesKernels();
 
 } // namespace dunmar::nn

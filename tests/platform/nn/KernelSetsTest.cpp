@@ -43,6 +43,8 @@ const SetCase kSets[] = {
     {"avx2", "no AVX2, FMA and F16C on this processor", avx2Kernels},
     {"avx512vnni", "no AVX-512 VNNI on this processor", avx512Kernels},
     {"avx512vnni_emulated", "no AVX2, FMA and F16C on this processor", emulatedAvx512Kernels, false},
+    {"avx512lanes", "no AVX-512 VNNI on this processor", avx512LanesKernels},
+    {"avx512lanes_emulated", "no AVX2, FMA and F16C on this processor", emulatedAvx512LanesKernels, false},
 };
 
 std::string setName(const ::testing::TestParamInfo<SetCase> &info)
@@ -92,9 +94,10 @@ TEST(KernelDispatch, TheTableListsTheProcessorsSetsAndTheOverridePicksOnlyThose)
     const std::vector<const Kernels *> sets = availableKernels();
     ASSERT_FALSE(sets.empty());
     EXPECT_EQ(sets.back(), &portableKernels());
-    // Fastest first: AVX-512 before AVX2 before portable, each present when the processor runs it.
+    // AVX-512 (the runtime's form, then the one by name only) before AVX2 before portable,
+    // each present when the processor runs it.
     std::vector<const Kernels *> expected;
-    for (const Kernels *k : {avx512Kernels(), avx2Kernels()})
+    for (const Kernels *k : {avx512Kernels(), avx512LanesKernels(), avx2Kernels()})
         if (k)
             expected.push_back(k);
     expected.push_back(&portableKernels());
@@ -123,6 +126,7 @@ TEST(KernelDispatch, TheTableListsTheProcessorsSetsAndTheOverridePicksOnlyThose)
         {"portable", &portableKernels()},
         {"avx2", avx2Kernels() ? avx2Kernels() : fastest},
         {"avx512vnni", avx512Kernels() ? avx512Kernels() : fastest},
+        {"avx512lanes", avx512LanesKernels() ? avx512LanesKernels() : fastest},
         {"AVX2", fastest}, // names are exact
         {"sse2", fastest},
     };

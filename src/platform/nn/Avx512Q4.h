@@ -1,0 +1,81 @@
+#pragma once
+
+// What the AVX-512 forms of the 4-bit products share. Included only by files
+// built with the AVX-512 flags, or with DUNMAR_NN_EMULATE_AVX512 for SIMDe's
+// forms of them: everything here has internal linkage, as in Q4Chunks.h.
+#include "platform/nn/Q4Chunks.h"
+
+#include "platform/nn/Avx512.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace dunmar::nn {
+namespace {
+
+constexpr int kLanes = 16; // floats or int32 lanes of a vector
+
+// One packed block (32 bytes) as 64 unsigned values: the low nibbles in the
+// lower half, the high nibbles in the upper, matching the activations' even
+// and odd halves.
+inline __m512i unpack(const std::uint8_t *p)
+{
+    const __m512i both = _mm512_broadcast_i64x4(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)));
+    const __m512i shifts = _mm512_inserti64x4(_mm512_setzero_si512(), _mm256_set1_epi16(4), 1);
+    return _mm512_and_si512(_mm512_srlv_epi16(both, shifts), _mm512_set1_epi8(0x0F));
+}
+
+inline float widen(std::uint16_t bf16)
+{
+    const std::uint32_t bits = std::uint32_t(bf16) << 16;
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+inline __m512 toFloats(__m512i v)
+{
+#ifdef DUNMAR_NN_EMULATE_AVX512
+    // SIMDe has no 512-bit form of this one.
+    const __m256 lo = _mm256_cvtepi32_ps(_mm512_castsi512_si256(v));
+    const __m256 hi = _mm256_cvtepi32_ps(_mm512_extracti64x4_epi64(v, 1));
+    return _mm512_insertf32x8(_mm512_castps256_ps512(lo), hi, 1);
+#else
+    return _mm512_cvtepi32_ps(v);
+#endif
+}
+
+// 128-bit lanes of a and b as imm picks them (SIMDe names only the integer form).
+template <int imm>
+inline __m512 lanes128(__m512 a, __m512 b)
+{
+    return _mm512_castsi512_ps(_mm512_shuffle_i32x4(_mm512_castps_si512(a), _mm512_castps_si512(b), imm));
+}
+
+// Two halves of eight lanes as one vector.
+inline __m512 joined(__m256 lo, __m256 hi)
+{
+    return _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(lo)), _mm256_castps_pd(hi), 1));
+}
+
+// Sixteen floats from p, zero past count (the lanes past it are not read).
+inline __m512 floats16(const float *p, int count)
+{
+    if (count == kLanes)
+        return _mm512_loadu_ps(p);
+    return joined(floats8(p, std::min(count, kChunk)), count > kChunk ? floats8(p + kChunk, count - kChunk) : _mm256_setzero_ps());
+}
+
+#ifndef DUNMAR_NN_EMULATE_AVX512
+// Built without AVX-512, as it asks the processor before anything of a set
+// runs: the file's flags would let the compiler use those units here too.
+__attribute__((target("no-avx512f"))) inline bool processorHasAvx512Vnni()
+{
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")
+           && __builtin_cpu_supports("avx512vnni");
+}
+#endif
+
+} // namespace
+} // namespace dunmar::nn
