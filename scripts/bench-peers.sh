@@ -19,7 +19,9 @@
 #   scripts/nn-reference.sh <build> speech-models [<build>/nn-whisper-models],
 #   PEERS_ISA [native]: avx2 holds both sides to AVX2 where the processor has
 #   more (our DUNMAR_NN_KERNELS=avx2, CTranslate2's CT2_FORCE_CPU_ISA=AVX2,
-#   llama.cpp and whisper.cpp built for AVX2 alone, in <build>/peers-venv-avx2).
+#   llama.cpp and whisper.cpp built for AVX2 alone, in <build>/peers-venv-avx2);
+#   natively, DUNMAR_NN_KERNELS names one of our kernel sets (avx512lanes, say)
+#   for our side alone, and the report says which.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:?build folder}" && pwd)"

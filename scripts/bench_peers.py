@@ -220,6 +220,24 @@ def whisper_work(config):
     return macs, weights
 
 
+def processor():
+    """The processor's model name and its widest vector units, from /proc/cpuinfo."""
+    name, flags = "unknown", set()
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                key, _, value = line.partition(":")
+                if key.strip() == "model name" and name == "unknown":
+                    name = value.strip()
+                elif key.strip() == "flags" and not flags:
+                    flags = set(value.split())
+    except OSError:
+        pass
+    units = [u for u, flag in (("AVX-512 VNNI", "avx512_vnni"), ("AVX-512 BF16", "avx512_bf16"), ("AVX2", "avx2"))
+             if flag in flags]
+    return "%s, %s" % (name, " and ".join(units) if units else "no AVX2")
+
+
 def legend():
     from importlib import metadata
 
@@ -229,6 +247,7 @@ def legend():
         except metadata.PackageNotFoundError:
             return "not installed"
     native = os.environ.get("PEERS_ISA", "native") == "native"
+    chosen = os.environ.get("DUNMAR_NN_KERNELS", "")
     built = "GGML_NATIVE" if native else "for AVX2 alone"
     return [
         "Peers: int8_peer / f32_peer = faster-whisper %s on CTranslate2 %s, compute type int8 / float32 (CTranslate2's"
@@ -245,7 +264,8 @@ def legend():
         "Load: made_s = the first load, the 4-bit form made and kept beside the model; kept_s = a later one, from"
         " the kept file; rss_of_four_bit = resident after load ÷ the 4-bit form; peak_of_file = the making"
         " load's peak ÷ the published file.",
-        "Instruction sets: %s." % ("each side's best on this processor" if native
+        "Instruction sets: %s." % (("each side's best on this processor" if not chosen else
+                                    "ours DUNMAR_NN_KERNELS=%s, the peers' best on this processor" % chosen) if native
                                    else "AVX2 on both sides (ours DUNMAR_NN_KERNELS=avx2, CTranslate2 CT2_FORCE_CPU_ISA=AVX2)"),
         "ratio_* = the peer's time ÷ ours (above 1: ours is faster); tok/s ratios = ours ÷ the peer's.",
         "Shares of the limit: of_float_peak = encoder multiply-adds × 2 ÷ time ÷ the float peak (int8 peers: of the int8 peak);",
@@ -387,6 +407,7 @@ def run(work, driver, results):
     benchmarks, printed = [], []
     printed.append("Limits of this run (best of %d rounds; cores pinned with taskset, %s):" % (
         rounds, ", ".join("%d threads on %s" % (t, cores(t, total)) for t in threads_all)))
+    printed.append("  processor: %s" % processor())
     for t in threads_all:
         printed.append("  %2d threads: read %.1f GB/s, float %.0f Gflop/s (FMA), int8 %.0f GMAC/s (vpmaddubsw); "
                        "our int8 tile in the first-level cache %.0f GMAC/s (%.0f %% of the int8 peak)" % (
