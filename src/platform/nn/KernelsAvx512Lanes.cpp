@@ -37,23 +37,6 @@ inline __m512i pick32(__m512i a, __m512i b)
     return _mm512_castps_si512(_mm512_shuffle_ps(_mm512_castsi512_ps(a), _mm512_castsi512_ps(b), imm));
 }
 
-// Lane j: the total of in[j]'s sixteen lanes. Four steps each add the halves
-// of pairs; after them lane 4t + i holds the total of the vector fed at 4i + t.
-inline __m512i totals16(const __m512i *in)
-{
-    __m512i v[16], h[8], g[4], e[2];
-    for (int i = 0; i < 4; ++i)
-        for (int t = 0; t < 4; ++t)
-            v[4 * i + t] = in[4 * t + i];
-    for (int k = 0; k < 8; ++k)
-        h[k] = _mm512_add_epi32(pick128<0x44>(v[2 * k], v[2 * k + 1]), pick128<0xEE>(v[2 * k], v[2 * k + 1]));
-    for (int k = 0; k < 4; ++k)
-        g[k] = _mm512_add_epi32(pick128<0x88>(h[2 * k], h[2 * k + 1]), pick128<0xDD>(h[2 * k], h[2 * k + 1]));
-    for (int k = 0; k < 2; ++k)
-        e[k] = _mm512_add_epi32(pick32<0x44>(g[2 * k], g[2 * k + 1]), pick32<0xEE>(g[2 * k], g[2 * k + 1]));
-    return _mm512_add_epi32(pick32<0x88>(e[0], e[1]), pick32<0xDD>(e[0], e[1]));
-}
-
 // out[c] lane r = in[r] lane c, sixteen by sixteen 32-bit values.
 template <typename Row>
 inline void transpose16(Row in, __m512 *out)
@@ -103,15 +86,55 @@ inline void storeLanes(float *out, __m512 v, int count)
     std::memcpy(out, lanes, sizeof(float) * std::size_t(count));
 }
 
-// One row's blocks b0 .. b0 + n against the activations: their totals in lanes 0 .. n.
-template <bool full>
-inline __m512i stretchTotals(const std::uint8_t *p, const std::int8_t *x, int n)
+struct Codes
 {
-    __m512i v[kLanes];
-    for (int j = 0; j < kLanes; ++j)
-        v[j] = full || j < n ? _mm512_dpbusd_epi32(_mm512_setzero_si512(), unpack(p + j * 32), _mm512_loadu_si512(x + j * kBlock))
-                             : _mm512_setzero_si512();
-    return totals16(v);
+    __m512i v;
+};
+
+// One activation row laid out for blocks two at a time: for the pair (2p,
+// 2p + 1), the first 32 values of both (against the low nibbles of their 64
+// packed bytes), then the last 32 of both; zero past the blocks.
+void pairedActivations(const std::int8_t *q, int blocks, std::vector<Codes> &out)
+{
+    const int pairs = (blocks + 1) / 2;
+    out.resize(std::size_t(pairs) * 2);
+    for (int p = 0; p < pairs; ++p) {
+        const __m512i a = _mm512_loadu_si512(q + std::size_t(2 * p) * kBlock);
+        const __m512i b = 2 * p + 1 < blocks ? _mm512_loadu_si512(q + std::size_t(2 * p + 1) * kBlock) : _mm512_setzero_si512();
+        out[std::size_t(2 * p)].v = pick128<0x44>(a, b);
+        out[std::size_t(2 * p) + 1].v = pick128<0xEE>(a, b);
+    }
+}
+
+// One row's blocks b0 .. b0 + n (packed from p) against their paired
+// activations x: the blocks' totals in lanes 0 .. n.
+template <bool full>
+inline __m512i stretchTotals(const std::uint8_t *p, const Codes *x, int n)
+{
+    const __m512i low = _mm512_set1_epi8(0x0F);
+    // Two blocks a vector: lanes 0-7 sum the first block's values, 8-15 the second's.
+    __m512i v[kLanes / 2];
+    for (int j = 0; j < kLanes / 2; ++j) {
+        if (!full && 2 * j >= n) {
+            v[j] = _mm512_setzero_si512();
+            continue;
+        }
+        const __m512i packed = full || 2 * j + 1 < n
+                                   ? _mm512_loadu_si512(p + j * 64)
+                                   : _mm512_inserti64x4(_mm512_setzero_si512(),
+                                                        _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + j * 64)), 0);
+        const __m512i lo = _mm512_and_si512(packed, low), hi = _mm512_and_si512(_mm512_srli_epi16(packed, 4), low);
+        v[j] = _mm512_dpbusd_epi32(_mm512_dpbusd_epi32(_mm512_setzero_si512(), lo, x[2 * j].v), hi, x[2 * j + 1].v);
+    }
+    // Halves of pairs of vectors added: in g[k], 128-bit lane L sums block 4k + L.
+    __m512i g[4], e[2];
+    for (int k = 0; k < 4; ++k)
+        g[k] = _mm512_add_epi32(pick128<0x88>(v[2 * k], v[2 * k + 1]), pick128<0xDD>(v[2 * k], v[2 * k + 1]));
+    for (int k = 0; k < 2; ++k)
+        e[k] = _mm512_add_epi32(pick32<0x44>(g[2 * k], g[2 * k + 1]), pick32<0xEE>(g[2 * k], g[2 * k + 1]));
+    // Lane 4L + i now holds block L + 4i: put block j in lane j.
+    const __m512i t = _mm512_add_epi32(pick32<0x88>(e[0], e[1]), pick32<0xDD>(e[0], e[1]));
+    return _mm512_permutexvar_epi32(_mm512_set_epi32(15, 11, 7, 3, 14, 10, 6, 2, 13, 9, 5, 1, 12, 8, 4, 0), t);
 }
 
 struct Floats
@@ -127,7 +150,7 @@ struct Stripe
 
 // Rows r0 .. r0 + count (at most sixteen) against one activation row; rows
 // up to end are the caller's, for the scales' prefetch.
-void stripeRows(const Q4View &w, int r0, int count, int end, QuantizedRow x, float *out)
+void stripeRows(const Q4View &w, int r0, int count, int end, QuantizedRow x, const Codes *paired, float *out)
 {
     thread_local Stripe s;
     const int blocks = w.cols / kBlock;
@@ -158,7 +181,7 @@ void stripeRows(const Q4View &w, int r0, int count, int end, QuantizedRow x, flo
             const std::uint8_t *p = row.weights + std::size_t(b0) * 32;
             for (int line = 0; line < kLanes * 32; line += 64)
                 _mm_prefetch(reinterpret_cast<const char *>(p + kPrefetchAhead + line), _MM_HINT_T0);
-            const std::int8_t *q = x.q + std::size_t(b0) * kBlock;
+            const Codes *q = paired + b0; // two vectors a pair
             const __m512i t = n == kLanes ? stretchTotals<true>(p, q, n) : stretchTotals<false>(p, q, n);
             const std::size_t at = std::size_t(k) * kLanes + std::size_t(i);
             s.totals[at].v = toFloats(t);
@@ -186,18 +209,15 @@ void stripeRows(const Q4View &w, int r0, int count, int end, QuantizedRow x, flo
 
 void q4Rows(const Q4View &w, int rowBegin, int rowEnd, QuantizedRow x, float *out)
 {
+    thread_local std::vector<Codes> paired;
+    pairedActivations(x.q, w.cols / kBlock, paired);
     for (int r = rowBegin; r < rowEnd; r += kLanes)
-        stripeRows(w, r, std::min(kLanes, rowEnd - r), rowEnd, x, out + (r - rowBegin));
+        stripeRows(w, r, std::min(kLanes, rowEnd - r), rowEnd, x, paired.data(), out + (r - rowBegin));
 }
 
 constexpr int kTileVectors = 2; // vectors of sixteen rows a tile holds
 constexpr int kTileRows = kTileVectors * kLanes;
 constexpr int kTileTokens = 4;
-
-struct Codes
-{
-    __m512i v;
-};
 
 // A tile of rows turned once for many tokens: for each block and each four of
 // its values, those four of every row of a vector side by side; the scales and
