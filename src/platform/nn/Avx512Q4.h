@@ -67,13 +67,60 @@ inline __m512 floats16(const float *p, int count)
     return joined(floats8(p, std::min(count, kChunk)), count > kChunk ? floats8(p + kChunk, count - kChunk) : _mm256_setzero_ps());
 }
 
-#ifndef DUNMAR_NN_EMULATE_AVX512
-// Built without AVX-512, as it asks the processor before anything of a set
-// runs: the file's flags would let the compiler use those units here too.
+// Rows [first, end) of w, weights, scales and biases, on their way to the cache that hint names.
+template <auto hint>
+inline void prefetchRows(const Q4View &w, int first, int end)
+{
+    if (end <= first)
+        return;
+    const std::size_t rows = std::size_t(end - first), groups = std::size_t(w.groups());
+    for (std::size_t i = 0; i < rows * w.rowBytes(); i += 64)
+        _mm_prefetch(reinterpret_cast<const char *>(w.weights + std::size_t(first) * w.rowBytes() + i), hint);
+    for (std::size_t i = 0; i < rows * groups; i += 32) {
+        _mm_prefetch(reinterpret_cast<const char *>(w.scales + std::size_t(first) * groups + i), hint);
+        _mm_prefetch(reinterpret_cast<const char *>(w.biases + std::size_t(first) * groups + i), hint);
+    }
+}
+
+// The AVX2 set with these 4-bit products, named.
+inline Kernels withProducts(const char *name, decltype(Kernels::q4Rows) rows, decltype(Kernels::q4RowsBatch) batch)
+{
+    Kernels k = *avx2Kernels();
+    k.name = name;
+    k.q4Rows = rows;
+    k.q4RowsBatch = batch;
+    return k;
+}
+
+#ifdef DUNMAR_NN_EMULATE_AVX512
+// The set once, or null without AVX2 (SIMDe's forms run on it alone).
+template <auto rows, auto batch>
+const Kernels *avx512Set(const char *name)
+{
+    if (!avx2Kernels())
+        return nullptr;
+    static const Kernels set = withProducts(name, rows, batch);
+    return &set;
+}
+#else
+// These two are built without AVX-512, as they ask the processor before
+// anything of a set runs: the file's flags would let the compiler use those
+// units here too.
 __attribute__((target("no-avx512f"))) inline bool processorHasAvx512Vnni()
 {
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")
            && __builtin_cpu_supports("avx512vnni");
+}
+
+// The set once, or null without AVX2 and AVX-512 F, BW, VL and VNNI.
+template <auto rows, auto batch>
+__attribute__((target("no-avx512f"))) const Kernels *avx512Set(const char *name)
+{
+    static const bool supported = avx2Kernels() && processorHasAvx512Vnni();
+    if (!supported)
+        return nullptr;
+    static const Kernels set = withProducts(name, rows, batch);
+    return &set;
 }
 #endif
 

@@ -241,20 +241,6 @@ void tokenTiles(RowTile &rt, int r0, int t0, int t1, const std::int8_t *q, const
     }
 }
 
-// Rows [first, end) of w, weights, scales and biases, on their way to the cache.
-void prefetchRows(const Q4View &w, int first, int end)
-{
-    if (end <= first)
-        return;
-    const std::size_t rows = std::size_t(end - first), groups = std::size_t(w.groups());
-    for (std::size_t i = 0; i < rows * w.rowBytes(); i += 64)
-        _mm_prefetch(reinterpret_cast<const char *>(w.weights + std::size_t(first) * w.rowBytes() + i), _MM_HINT_T0);
-    for (std::size_t i = 0; i < rows * groups; i += 32) {
-        _mm_prefetch(reinterpret_cast<const char *>(w.scales + std::size_t(first) * groups + i), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char *>(w.biases + std::size_t(first) * groups + i), _MM_HINT_T0);
-    }
-}
-
 void q4RowsBatch(const Q4View &w, int rowBegin, int rowEnd, int tokens, const std::int8_t *q,
                  const float *d, const float *sums, float *out, std::size_t outStride)
 {
@@ -271,12 +257,12 @@ void q4RowsBatch(const Q4View &w, int rowBegin, int rowEnd, int tokens, const st
             for (int b = 0; b < blocks; ++b)
                 panelSteps[std::size_t(b) * std::size_t(stride) + std::size_t(t - p0)] = d[std::size_t(t) * std::size_t(blocks) + std::size_t(b)];
         if (p0 == 0)
-            prefetchRows(w, rowBegin, std::min(rowEnd, rowBegin + kPrefetchTiles * kTileRows));
+            prefetchRows<_MM_HINT_T0>(w, rowBegin, std::min(rowEnd, rowBegin + kPrefetchTiles * kTileRows));
         for (int r = rowBegin; r < rowEnd; r += kTileRows) {
             const int count = std::min(kTileRows, rowEnd - r);
             // The rows three tiles on, on their way while this one works.
             if (p0 == 0)
-                prefetchRows(w, r + kPrefetchTiles * kTileRows, std::min(rowEnd, r + (kPrefetchTiles + 1) * kTileRows));
+                prefetchRows<_MM_HINT_T0>(w, r + kPrefetchTiles * kTileRows, std::min(rowEnd, r + (kPrefetchTiles + 1) * kTileRows));
             rt.make(w, r, count);
             const float *ps = panelSteps.data();
             switch (count) {
@@ -289,35 +275,18 @@ void q4RowsBatch(const Q4View &w, int rowBegin, int rowEnd, int tokens, const st
     }
 }
 
-Kernels withProducts(const char *name)
-{
-    Kernels k = *avx2Kernels();
-    k.name = name;
-    k.q4Rows = q4Rows;
-    k.q4RowsBatch = q4RowsBatch;
-    return k;
-}
-
 } // namespace
 
 #ifdef DUNMAR_NN_EMULATE_AVX512
 // Declared in the tests: the runtime never picks this set.
 const Kernels *emulatedAvx512Kernels()
 {
-    if (!avx2Kernels())
-        return nullptr;
-    static const Kernels set = withProducts("avx512vnni-emulated");
-    return &set;
+    return avx512Set<q4Rows, q4RowsBatch>("avx512vnni-emulated");
 }
 #else
-// Built without AVX-512, as it asks the processor before anything of the set runs.
 __attribute__((target("no-avx512f"))) const Kernels *avx512Kernels()
 {
-    static const bool supported = avx2Kernels() && processorHasAvx512Vnni();
-    if (!supported)
-        return nullptr;
-    static const Kernels set = withProducts("avx512vnni");
-    return &set;
+    return avx512Set<q4Rows, q4RowsBatch>("avx512vnni");
 }
 #endif
 

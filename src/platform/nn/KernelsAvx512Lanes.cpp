@@ -345,20 +345,6 @@ void tokenTiles(const RowTile &rt, int r0, int count, int tokens, const std::int
     }
 }
 
-// Rows [first, end) of w, weights, scales and biases, on their way to the cache.
-void prefetchRows(const Q4View &w, int first, int end)
-{
-    if (end <= first)
-        return;
-    const std::size_t rows = std::size_t(end - first), groups = std::size_t(w.groups());
-    for (std::size_t i = 0; i < rows * w.rowBytes(); i += 64)
-        _mm_prefetch(reinterpret_cast<const char *>(w.weights + std::size_t(first) * w.rowBytes() + i), _MM_HINT_T1);
-    for (std::size_t i = 0; i < rows * groups; i += 32) {
-        _mm_prefetch(reinterpret_cast<const char *>(w.scales + std::size_t(first) * groups + i), _MM_HINT_T1);
-        _mm_prefetch(reinterpret_cast<const char *>(w.biases + std::size_t(first) * groups + i), _MM_HINT_T1);
-    }
-}
-
 void q4RowsBatch(const Q4View &w, int rowBegin, int rowEnd, int tokens, const std::int8_t *q,
                  const float *d, const float *sums, float *out, std::size_t outStride)
 {
@@ -366,7 +352,7 @@ void q4RowsBatch(const Q4View &w, int rowBegin, int rowEnd, int tokens, const st
     for (int r = rowBegin; r < rowEnd; r += kTileRows) {
         const int count = std::min(kTileRows, rowEnd - r);
         // The next tile's rows on their way while this one works.
-        prefetchRows(w, r + kTileRows, std::min(rowEnd, r + 2 * kTileRows));
+        prefetchRows<_MM_HINT_T1>(w, r + kTileRows, std::min(rowEnd, r + 2 * kTileRows));
         rt.make(w, r, count);
         if (count > kLanes)
             tokenTiles<2>(rt, r, count, tokens, q, d, sums, out, outStride);
@@ -375,34 +361,18 @@ void q4RowsBatch(const Q4View &w, int rowBegin, int rowEnd, int tokens, const st
     }
 }
 
-Kernels withProducts(const char *name)
-{
-    Kernels k = *avx2Kernels();
-    k.name = name;
-    k.q4Rows = q4Rows;
-    k.q4RowsBatch = q4RowsBatch;
-    return k;
-}
-
 } // namespace
 
 #ifdef DUNMAR_NN_EMULATE_AVX512
 // Declared in the tests: the runtime never picks this set.
 const Kernels *emulatedAvx512LanesKernels()
 {
-    if (!avx2Kernels())
-        return nullptr;
-    static const Kernels set = withProducts("avx512lanes-emulated");
-    return &set;
+    return avx512Set<q4Rows, q4RowsBatch>("avx512lanes-emulated");
 }
 #else
 __attribute__((target("no-avx512f"))) const Kernels *avx512LanesKernels()
 {
-    static const bool supported = avx2Kernels() && processorHasAvx512Vnni();
-    if (!supported)
-        return nullptr;
-    static const Kernels set = withProducts("avx512lanes");
-    return &set;
+    return avx512Set<q4Rows, q4RowsBatch>("avx512lanes");
 }
 #endif
 
