@@ -1,6 +1,6 @@
 #pragma once
 
-// What the AVX-512 forms of the 4-bit products share. Included only by files
+// What the two AVX-512 forms of the 4-bit products share. Included only by files
 // built with the AVX-512 flags, or with DUNMAR_NN_EMULATE_AVX512 for SIMDe's
 // forms of them: everything here has internal linkage, as in Q4Chunks.h.
 #include "platform/nn/Q4Chunks.h"
@@ -15,16 +15,6 @@ namespace dunmar::nn {
 namespace {
 
 constexpr int kLanes = 16; // floats or int32 lanes of a vector
-
-// One packed block (32 bytes) as 64 unsigned values: the low nibbles in the
-// lower half, the high nibbles in the upper, matching the activations' even
-// and odd halves.
-inline __m512i unpack(const std::uint8_t *p)
-{
-    const __m512i both = _mm512_broadcast_i64x4(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)));
-    const __m512i shifts = _mm512_inserti64x4(_mm512_setzero_si512(), _mm256_set1_epi16(4), 1);
-    return _mm512_and_si512(_mm512_srlv_epi16(both, shifts), _mm512_set1_epi8(0x0F));
-}
 
 inline float widen(std::uint16_t bf16)
 {
@@ -46,11 +36,18 @@ inline __m512 toFloats(__m512i v)
 #endif
 }
 
-// 128-bit lanes of a and b as imm picks them (SIMDe names only the integer form).
+// 128-bit lanes of a and b as imm picks them, as integers and as floats (SIMDe
+// names only the integer form).
+template <int imm>
+inline __m512i pick128(__m512i a, __m512i b)
+{
+    return _mm512_shuffle_i32x4(a, b, imm);
+}
+
 template <int imm>
 inline __m512 lanes128(__m512 a, __m512 b)
 {
-    return _mm512_castsi512_ps(_mm512_shuffle_i32x4(_mm512_castps_si512(a), _mm512_castps_si512(b), imm));
+    return _mm512_castsi512_ps(pick128<imm>(_mm512_castps_si512(a), _mm512_castps_si512(b)));
 }
 
 // Two halves of eight lanes as one vector.

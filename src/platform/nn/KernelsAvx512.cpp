@@ -24,6 +24,16 @@ namespace {
 constexpr int kPrefetchAhead = 4096;
 constexpr int kStretch = kLanes; // blocks whose biases go into the sixteen lanes at once
 
+// One packed block (32 bytes) as 64 unsigned values: the low nibbles in the
+// lower half, the high nibbles in the upper, matching the activations' even
+// and odd halves.
+inline __m512i unpack(const std::uint8_t *p)
+{
+    const __m512i both = _mm512_broadcast_i64x4(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)));
+    const __m512i shifts = _mm512_inserti64x4(_mm512_setzero_si512(), _mm256_set1_epi16(4), 1);
+    return _mm512_and_si512(_mm512_srlv_epi16(both, shifts), _mm512_set1_epi8(0x0F));
+}
+
 inline __m512i blockDot(__m512i w, const std::int8_t *x)
 {
     return _mm512_dpbusd_epi32(_mm512_setzero_si512(), w, _mm512_loadu_si512(x));

@@ -10,8 +10,8 @@
 // sixteen rows against the same four of one token, so a block's totals come
 // out row by row in the lanes, with nothing to add across lanes and one float
 // step per block for sixteen pairs. One token alone streams each row as it
-// lies, adds up each block's lanes and turns sixteen rows' totals so that the
-// same chains run in the lanes. Both take the same steps for every pair, so
+// lies, two blocks a vector, adds up each block's lanes and turns sixteen rows'
+// totals so that the same chains run in the lanes. Both take the same steps for every pair, so
 // they agree to the bit.
 #include "platform/nn/Avx512Q4.h"
 
@@ -24,12 +24,6 @@ namespace dunmar::nn {
 namespace {
 
 constexpr int kPrefetchAhead = 4096;
-
-template <int imm>
-inline __m512i pick128(__m512i a, __m512i b)
-{
-    return _mm512_shuffle_i32x4(a, b, imm);
-}
 
 template <int imm>
 inline __m512i pick32(__m512i a, __m512i b)
@@ -91,6 +85,15 @@ struct Codes
     __m512i v;
 };
 
+// Blocks b and b + 1 of a row, packed from p (64 bytes), or b alone with zero
+// after it where it is the row's last.
+inline __m512i packedPair(const std::uint8_t *p, bool two)
+{
+    if (two)
+        return _mm512_loadu_si512(p);
+    return _mm512_inserti64x4(_mm512_setzero_si512(), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), 0);
+}
+
 // One activation row laid out for blocks two at a time: for the pair (2p,
 // 2p + 1), the first 32 values of both (against the low nibbles of their 64
 // packed bytes), then the last 32 of both; zero past the blocks.
@@ -119,10 +122,7 @@ inline __m512i stretchTotals(const std::uint8_t *p, const Codes *x, int n)
             v[j] = _mm512_setzero_si512();
             continue;
         }
-        const __m512i packed = full || 2 * j + 1 < n
-                                   ? _mm512_loadu_si512(p + j * 64)
-                                   : _mm512_inserti64x4(_mm512_setzero_si512(),
-                                                        _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + j * 64)), 0);
+        const __m512i packed = packedPair(p + j * 64, full || 2 * j + 1 < n);
         const __m512i lo = _mm512_and_si512(packed, low), hi = _mm512_and_si512(_mm512_srli_epi16(packed, 4), low);
         v[j] = _mm512_dpbusd_epi32(_mm512_dpbusd_epi32(_mm512_setzero_si512(), lo, x[2 * j].v), hi, x[2 * j + 1].v);
     }
@@ -252,9 +252,7 @@ struct RowTile
                         continue;
                     }
                     const std::uint8_t *p = w.weights + std::size_t(r0 + v * kLanes + i) * w.rowBytes() + std::size_t(b) * 32;
-                    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-                    const __m512i both = two ? _mm512_loadu_si512(p) : _mm512_inserti64x4(_mm512_setzero_si512(), first, 0);
-                    in[i] = _mm512_castsi512_ps(both);
+                    in[i] = _mm512_castsi512_ps(packedPair(p, two));
                 }
                 transpose16([&](int r) { return in[r]; }, t);
                 for (int h = 0; h < (two ? 2 : 1); ++h)
