@@ -34,7 +34,6 @@ bool Model::decodeLayer(int li, int start, KvCache &cache)
         return false;
     const bool denseMlp = !l.moe && l.gate.packed && l.up.packed && l.down.packed;
     const int H = c.hiddenSize, hd = c.headDim, group = c.heads / c.kvHeads;
-    const int kw = c.kvHeads * hd;
     const int inter = denseMlp ? l.gate.rows : 0;
     const std::size_t counters = std::size_t(std::max(c.kvHeads, inter / kBlock + 1));
     if (m_decodeCountsSize < counters) {
@@ -70,8 +69,6 @@ bool Model::decodeLayer(int li, int start, KvCache &cache)
     }
     const int perHead = int(pieces.size()) / c.kvHeads;
     reset(c.kvHeads);
-    std::uint16_t *cacheK = cache.m_k[std::size_t(li)].data() + std::size_t(pos) * std::size_t(kw);
-    std::uint16_t *cacheV = cache.m_v[std::size_t(li)].data() + std::size_t(pos) * std::size_t(kw);
     m_pool.parallelStretches(int(pieces.size()), [&](int i) {
         const DecodePiece &p = pieces[std::size_t(i)];
         m_kernels.q4Rows(p.w->q4, p.r0, p.r1, x, p.out + p.r0);
@@ -82,8 +79,8 @@ bool Model::decodeLayer(int li, int start, KvCache &cache)
         for (int g = 0; g < group; ++g)
             rotateHead(&m_qb[std::size_t((h * group + g) * hd)], l.qNorm, m_rotary.data());
         rotateHead(&m_kb[std::size_t(h * hd)], l.kNorm, m_rotary.data());
-        m_kernels.toHalf(&m_kb[std::size_t(h * hd)], cacheK + h * hd, hd);
-        m_kernels.toHalf(&m_vb[std::size_t(h * hd)], cacheV + h * hd, hd);
+        m_kernels.toHalf(&m_kb[std::size_t(h * hd)], cache.keys(li, h, pos), hd);
+        m_kernels.toHalf(&m_vb[std::size_t(h * hd)], cache.values(li, h, pos), hd);
         attendTile(li, start, 0, 1, h, cache);
     });
 

@@ -344,12 +344,13 @@ std::size_t KvCache::bytes() const
     return 2 * n;
 }
 
-void KvCache::ensure(int layers, int width, int positions)
+void KvCache::ensure(int layers, int heads, int headDim, int positions)
 {
-    if (int(m_k.size()) != layers || m_width != width) {
+    if (int(m_k.size()) != layers || m_heads != heads || m_headDim != headDim) {
         m_k.assign(std::size_t(layers), {});
         m_v.assign(std::size_t(layers), {});
-        m_width = width;
+        m_heads = heads;
+        m_headDim = headDim;
         m_capacity = 0;
         m_length = 0;
     }
@@ -358,9 +359,18 @@ void KvCache::ensure(int layers, int width, int positions)
     int capacity = std::max(256, m_capacity);
     while (capacity < positions)
         capacity *= 2;
+    // Each head's stretch moves to its place in the longer layout.
+    const std::size_t kept = std::size_t(m_length) * std::size_t(headDim);
+    auto grow = [&](std::vector<std::uint16_t> &side) {
+        std::vector<std::uint16_t> longer(std::size_t(capacity) * std::size_t(heads) * std::size_t(headDim));
+        for (int h = 0; h < heads && kept; ++h)
+            std::copy_n(side.data() + std::size_t(h) * std::size_t(m_capacity) * std::size_t(headDim), kept,
+                        longer.data() + std::size_t(h) * std::size_t(capacity) * std::size_t(headDim));
+        side = std::move(longer);
+    };
     for (int l = 0; l < layers; ++l) {
-        m_k[std::size_t(l)].resize(std::size_t(capacity) * std::size_t(width));
-        m_v[std::size_t(l)].resize(std::size_t(capacity) * std::size_t(width));
+        grow(m_k[std::size_t(l)]);
+        grow(m_v[std::size_t(l)]);
     }
     m_capacity = capacity;
 }
@@ -561,7 +571,7 @@ void Model::startCalibration(const std::vector<int> &tokens, Calibration &calibr
     calibration.hidden.resize(tokens.size() * H);
     for (std::size_t t = 0; t < tokens.size(); ++t)
         m_embed.rowToFloat(tokens[t], &calibration.hidden[t * H]);
-    calibration.cache.ensure(c.layers, c.kvHeads * c.headDim, int(tokens.size()));
+    calibration.cache.ensure(c.layers, c.kvHeads, c.headDim, int(tokens.size()));
 }
 
 // Runs the calibration tokens through layer `li`, its weights still as loaded,
@@ -707,8 +717,11 @@ void Model::attention(int li, int n, int start, KvCache &cache)
             rotateHead(&m_qb[std::size_t(t) * std::size_t(qw) + std::size_t(h * hd)], l.qNorm, cs);
         for (int h = 0; h < c.kvHeads; ++h)
             rotateHead(&m_kb[std::size_t(t) * std::size_t(kw) + std::size_t(h * hd)], l.kNorm, cs);
-        m_kernels.toHalf(&m_kb[std::size_t(t) * std::size_t(kw)], &cache.m_k[std::size_t(li)][std::size_t(pos) * std::size_t(kw)], kw);
-        m_kernels.toHalf(&m_vb[std::size_t(t) * std::size_t(kw)], &cache.m_v[std::size_t(li)][std::size_t(pos) * std::size_t(kw)], kw);
+        for (int h = 0; h < c.kvHeads; ++h) {
+            const std::size_t at = std::size_t(t) * std::size_t(kw) + std::size_t(h * hd);
+            m_kernels.toHalf(&m_kb[at], cache.keys(li, h, pos), hd);
+            m_kernels.toHalf(&m_vb[at], cache.values(li, h, pos), hd);
+        }
     });
     constexpr int kTileTokens = 16;
     const int tiles = (n + kTileTokens - 1) / kTileTokens;
@@ -730,12 +743,12 @@ void Model::attendTile(int li, int start, int t0, int t1, int kvh, KvCache &cach
 {
     const ModelConfig &c = m_config;
     const int hd = c.headDim;
-    const int qw = c.heads * hd, kw = c.kvHeads * hd;
+    const int qw = c.heads * hd;
     constexpr int kKeys = 128;
     const float scale = 1.f / std::sqrt(float(hd));
     const int group = c.heads / c.kvHeads;
-    const std::uint16_t *K = cache.m_k[std::size_t(li)].data();
-    const std::uint16_t *V = cache.m_v[std::size_t(li)].data();
+    const std::uint16_t *K = cache.keys(li, kvh, 0);
+    const std::uint16_t *V = cache.values(li, kvh, 0);
     const int rows = (t1 - t0) * group;
     thread_local std::vector<float> scores, maxima, sums;
     if (scores.size() < std::size_t(rows) * kKeys)
@@ -754,13 +767,13 @@ void Model::attendTile(int li, int start, int t0, int t1, int kvh, KvCache &cach
     const int end = start + t1; // one past the last position any query of the tile sees
     for (int p0 = 0; p0 < end; p0 += kKeys) {
         const int p1 = std::min(end, p0 + kKeys);
-        const std::uint16_t *keys = K + std::size_t(p0) * std::size_t(kw) + std::size_t(kvh * hd);
+        const std::uint16_t *keys = K + std::size_t(p0) * std::size_t(hd);
         for (int r = 0; r < rows; ++r) {
             const int last = std::min(p1 - 1, lastOf(r));
             if (last < p0)
                 continue;
             float *sc = &scores[std::size_t(r) * kKeys];
-            m_kernels.dotsHalf(&m_qb[query(r)], keys, std::size_t(kw), last - p0 + 1, hd, sc);
+            m_kernels.dotsHalf(&m_qb[query(r)], keys, std::size_t(hd), last - p0 + 1, hd, sc);
             for (int p = 0; p <= last - p0; ++p)
                 sc[p] *= scale;
         }
@@ -782,11 +795,11 @@ void Model::attendTile(int li, int start, int t0, int t1, int kvh, KvCache &cach
             }
             sums[std::size_t(r)] += m_kernels.expShifted(sc, last - p0 + 1, top);
         }
-        const std::uint16_t *values = V + std::size_t(p0) * std::size_t(kw) + std::size_t(kvh * hd);
+        const std::uint16_t *values = V + std::size_t(p0) * std::size_t(hd);
         for (int r = 0; r < rows; ++r) {
             const int last = std::min(p1 - 1, lastOf(r));
             if (last >= p0)
-                m_kernels.mixHalf(&scores[std::size_t(r) * kKeys], values, std::size_t(kw), last - p0 + 1, hd, &m_attn[query(r)]);
+                m_kernels.mixHalf(&scores[std::size_t(r) * kKeys], values, std::size_t(hd), last - p0 + 1, hd, &m_attn[query(r)]);
         }
     }
     for (int r = 0; r < rows; ++r) {
@@ -934,7 +947,7 @@ void Model::run(const int *tokens, int n, KvCache &cache, float *logits, bool al
     const ModelConfig &c = m_config;
     const int H = c.hiddenSize;
     const int start = cache.length();
-    cache.ensure(c.layers, c.kvHeads * c.headDim, start + n);
+    cache.ensure(c.layers, c.kvHeads, c.headDim, start + n);
     ensureScratch(n);
     m_pool.parallelFor(n, [&](int t) { m_embed.rowToFloat(tokens[t], &m_x[std::size_t(t) * std::size_t(H)]); });
     const int layers = m_layerLimit > 0 ? std::min(m_layerLimit, c.layers) : c.layers;

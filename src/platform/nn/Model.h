@@ -85,7 +85,8 @@ struct QuantizedActs
 };
 
 // Keys and values of every layer for the positions seen so far, as half floats;
-// grows with the context.
+// grows with the context. A key-value head's positions lie side by side, so its
+// attention reads one stretch front to back.
 class KvCache
 {
 public:
@@ -97,10 +98,18 @@ public:
 
 private:
     friend class Model;
-    void ensure(int layers, int width, int positions);
+    void ensure(int layers, int heads, int headDim, int positions);
+    // Head `head`'s keys (values) of `layer` from position `pos` on, headDim apart.
+    std::uint16_t *keys(int layer, int head, int pos) { return at(m_k, layer, head, pos); }
+    std::uint16_t *values(int layer, int head, int pos) { return at(m_v, layer, head, pos); }
+    std::uint16_t *at(std::vector<std::vector<std::uint16_t>> &side, int layer, int head, int pos)
+    {
+        return side[std::size_t(layer)].data() + (std::size_t(head) * std::size_t(m_capacity) + std::size_t(pos)) * std::size_t(m_headDim);
+    }
     int m_length = 0;
     int m_capacity = 0;
-    int m_width = 0;
+    int m_heads = 0;
+    int m_headDim = 0;
     std::vector<std::vector<std::uint16_t>> m_k, m_v;
 };
 

@@ -446,7 +446,14 @@ TEST_P(TinyFamily, PromptsEitherSideOfAChunkAndOfTheCacheGrowthGiveTheStepwiseLo
     const int V = model->config().vocabSize;
     const auto tokens = promptTokens(258, V, 17);
     std::vector<std::vector<float>> stepwise;
+    // The stepwise cache never grows under them: an earlier, longer prompt
+    // left it room for all, and a clear keeps that room.
     KvCache one;
+    {
+        std::vector<float> logits(static_cast<std::size_t>(V));
+        model->forward(promptTokens(300, V, 5).data(), 300, one, logits.data());
+        one.clear();
+    }
     for (int t : tokens) {
         std::vector<float> logits(static_cast<std::size_t>(V));
         model->forward(&t, 1, one, logits.data());
