@@ -302,7 +302,8 @@ std::shared_ptr<const InputFactor> InputFactor::of(const double *moments, int co
     // Span by span: H = R Rᵀ with R upper is the lower factor of H with its
     // order reversed: L of JHJ, R = JLJ. Then A + I = R with each column
     // divided by its diagonal.
-    LargeVector<float> feedback(N * N, 0.0f);
+    LargeVector<float> feedback;
+    zeroedLarge(feedback, N * N, pool);
     LargeVector<double> reversed;
     for (std::size_t b0 = 0; b0 < N; b0 += kFeedbackSpan) {
         const std::size_t W = std::min<std::size_t>(kFeedbackSpan, N - b0);
@@ -363,7 +364,9 @@ void fitFourBitRows(const float *w, int rows, int groupSize, const InputFactor &
     // Each group's own block of the feedback, a row to each column: within[g0 + i][j] = A[g0 + i][g0 + j];
     // and what the columns before a group owe it, a row of the group's columns
     // to each: owing[start(g) + i·G + j] = A[i][g0 + j] for i < g0.
-    LargeVector<float> within(feedback ? C * G : 0), owing(feedback ? C * (C - G) / 2 : 0);
+    LargeVector<float> within, owing;
+    zeroedLarge(within, feedback ? C * G : 0, pool);
+    zeroedLarge(owing, feedback ? C * (C - G) / 2 : 0, pool);
     const auto start = [&](std::size_t g) { return G * G * g * (g - 1) / 2; };
     if (feedback)
         forEach(pool, int(groups), [&](int g) {

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "platform/nn/ThreadPool.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace dunmar::nn {
@@ -31,6 +36,10 @@ public:
     LargePagesReuse &operator=(const LargePagesReuse &) = delete;
 };
 
+// resize(n) and vector(n) leave new elements of a trivial type unset, as
+// new T[n] does: the load's arrays are written whole by the pool's threads
+// before anything reads them, and those that must start at zero are zeroed
+// by them too (zeroedLarge), so the first touch of their pages is shared out.
 template <class T>
 struct LargePages
 {
@@ -60,10 +69,42 @@ struct LargePages
     }
 
     template <class U>
+    void construct(U *p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+
+    template <class U>
     bool operator==(const LargePages<U> &) const noexcept { return true; }
 };
 
 template <class T>
 using LargeVector = std::vector<T, LargePages<T>>;
+
+// `v` as n zeros, written 2 MB at a time by the pool's threads (all of them
+// on the caller's, without a pool).
+template <class T>
+void zeroedLarge(LargeVector<T> &v, std::size_t n, ThreadPool *pool)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    v.clear();
+    v.resize(n);
+    constexpr std::size_t kPiece = largePages::kLarge / sizeof(T);
+    auto zero = [&](int i) {
+        const std::size_t at = std::size_t(i) * kPiece;
+        std::fill_n(v.data() + at, std::min(kPiece, n - at), T{});
+    };
+    const int pieces = int((n + kPiece - 1) / kPiece);
+    if (pool)
+        pool->parallelFor(pieces, zero);
+    else
+        for (int i = 0; i < pieces; ++i)
+            zero(i);
+}
 
 } // namespace dunmar::nn

@@ -552,7 +552,7 @@ void Model::InputMoments::add(const std::vector<const Linear *> &products, const
     std::shared_ptr<Sum> &first = sums[products.front()];
     if (!first) {
         first = std::make_shared<Sum>();
-        first->xx.assign(cols * cols, 0.0);
+        zeroedLarge(first->xx, cols * cols, &pool);
     }
     for (const Linear *w : products)
         sums[w] = first;
