@@ -114,7 +114,7 @@ Linear Linear::load(const TensorStore &store, const ModelConfig &config, const s
         l.dense = toFloat<LargeVector<float>>(w, l.sourceOffset, matrix, pool);
         l.source = &w;
         l.bytesRead = matrix * sizeof(float); // the products read the float copy
-        letPagesGo(w.data + l.sourceOffset * dtypeSize(w.dtype), matrix * dtypeSize(w.dtype));
+        letPagesGo(w.data + l.sourceOffset * dtypeSize(w.dtype), matrix * dtypeSize(w.dtype), pool);
         return l;
     }
     const Quantization qz = config.quantizationOf(prefix.substr(0, prefix.size()));
@@ -196,7 +196,7 @@ Linear Linear::fourBit(Linear dense, int groupSize, ThreadPool *pool, const Inpu
         || dense.cols % groupSize != 0)
         return dense;
     struct Packed {
-        std::vector<std::uint8_t> weights;
+        LargeVector<std::uint8_t> weights;
         std::vector<std::uint16_t> scales, biases;
     };
     auto packed = std::make_shared<Packed>();
@@ -226,7 +226,7 @@ Linear Linear::fourBit(Linear dense, int groupSize, ThreadPool *pool, const Inpu
             }
         });
     }
-    packed->weights.assign(rows * cols / 2, 0);
+    packed->weights.resize(rows * cols / 2); // every byte written below
     packed->scales.resize(rows * groups);
     packed->biases.resize(rows * groups);
     forEachPiece(kRowChunk, [&](std::size_t r) {
@@ -234,8 +234,9 @@ Linear Linear::fourBit(Linear dense, int groupSize, ThreadPool *pool, const Inpu
             packed->scales[r * groups + g] = forms[r * groups + g].scale;
             packed->biases[r * groups + g] = forms[r * groups + g].bias;
         }
-        for (std::size_t j = 0; j < cols; ++j)
-            packed->weights[r * cols / 2 + j / 2] |= std::uint8_t(codes[r * cols + j] << ((j & 1) * 4));
+        const std::uint8_t *code = codes.data() + r * cols;
+        for (std::size_t j = 0; j < cols; j += 2)
+            packed->weights[(r * cols + j) / 2] = std::uint8_t(code[j] | code[j + 1] << 4);
     });
     Linear l;
     l.rows = dense.rows;
