@@ -259,15 +259,49 @@ __attribute__((target("arch=x86-64-v4"))) DUNMAR_RANGE_CHECKED void momentSumsWi
     }
 }
 
+// The same sums in AVX2's registers, four rows × sixteen columns at a time
+// over every token. Built without FMA: each product and each addition is
+// rounded as in the plain loop, token by token, so the sums keep its bits.
+__attribute__((target("avx2"))) DUNMAR_RANGE_CHECKED void momentSumsAvx2(const float *rows, int n, std::size_t C, int i0,
+                                                                         int count, std::size_t width, float *sums)
+{
+    for (int i = 0; i < count; i += 4)
+        for (std::size_t j = 0; j < width; j += 16) {
+            Floats8 acc[4][2] = {};
+            for (int t = 0; t < n; ++t) {
+                const float *x = rows + std::size_t(t) * C + std::size_t(i0);
+                Floats8 a, b; // copied in place: loadLanes, built for the default target, returns these otherwise
+                std::memcpy(&a, x + j, sizeof a);
+                std::memcpy(&b, x + j + 8, sizeof b);
+                for (int r = 0; r < 4; ++r) {
+                    const float xi = x[i + r];
+                    acc[r][0] += xi * a;
+                    acc[r][1] += xi * b;
+                }
+            }
+            for (int r = 0; r < 4; ++r)
+                std::memcpy(sums + std::size_t(i + r) * width + j, acc[r], sizeof acc[r]);
+        }
+}
+
+bool hasAvx2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
 DUNMAR_RANGE_CHECKED void addMomentsPiece(const float *rows, int n, std::size_t C, int i0, int i1, double *xx)
 {
     const std::size_t end = spanEnd(std::size_t(i0), C);
     const std::size_t width = end - std::size_t(i0);
     std::vector<float> sums(std::size_t(i1 - i0) * width, 0.0f);
     const bool wide = hasWideTile() && i1 - i0 == 16 && width % 16 == 0;
+    const bool tiled = !wide && hasAvx2() && (i1 - i0) % 4 == 0 && width % 16 == 0;
     if (wide)
         momentSumsWide(rows, n, C, i0, width, sums.data());
-    for (int t = 0; !wide && t < n; ++t) {
+    else if (tiled)
+        momentSumsAvx2(rows, n, C, i0, i1 - i0, width, sums.data());
+    for (int t = 0; !wide && !tiled && t < n; ++t) {
         const float *x = rows + std::size_t(t) * C + i0;
         for (int i = 0; i < i1 - i0; ++i) {
             float *out = sums.data() + std::size_t(i) * width;
