@@ -61,6 +61,24 @@ Floats toFloat(const Tensor &t, std::size_t offset, std::size_t count, ThreadPoo
     return out;
 }
 
+// The whole pages of a tensor's range handed back, 2 MB of the map at a time
+// on the pool's threads where there is a pool: a large tensor's take a while.
+void letPagesGoTogether(const std::uint8_t *data, std::size_t bytes, ThreadPool *pool)
+{
+    if (!pool) {
+        letPagesGo(data, bytes);
+        return;
+    }
+    constexpr std::uintptr_t kPiece = std::uintptr_t(2) << 20; // a multiple of the page: pieces meet on page edges
+    const auto begin = reinterpret_cast<std::uintptr_t>(data), end = begin + bytes;
+    const std::uintptr_t first = begin / kPiece * kPiece;
+    pool->parallelFor(int((end - first + kPiece - 1) / kPiece), [&](int i) {
+        const std::uintptr_t from = std::max(begin, first + std::uintptr_t(i) * kPiece);
+        const std::uintptr_t to = std::min(end, first + std::uintptr_t(i + 1) * kPiece);
+        letPagesGo(reinterpret_cast<const void *>(from), to - from);
+    });
+}
+
 std::string shapeText(const std::vector<std::int64_t> &shape)
 {
     std::string s = "[";
@@ -114,7 +132,7 @@ Linear Linear::load(const TensorStore &store, const ModelConfig &config, const s
         l.dense = toFloat<LargeVector<float>>(w, l.sourceOffset, matrix, pool);
         l.source = &w;
         l.bytesRead = matrix * sizeof(float); // the products read the float copy
-        letPagesGo(w.data + l.sourceOffset * dtypeSize(w.dtype), matrix * dtypeSize(w.dtype), pool);
+        letPagesGoTogether(w.data + l.sourceOffset * dtypeSize(w.dtype), matrix * dtypeSize(w.dtype), pool);
         return l;
     }
     const Quantization qz = config.quantizationOf(prefix.substr(0, prefix.size()));
@@ -934,7 +952,9 @@ void Model::forward(const int *tokens, int n, KvCache &cache, float *logits, boo
     for (int t = 0; t < n; ++t)
         if (tokens[t] < 0 || tokens[t] >= c.vocabSize)
             throw Error("token " + std::to_string(tokens[t]) + " outside the vocabulary");
-    // Long prompts go in chunks: the scratch stays small, the cache carries the context.
+    // Long prompts go in chunks: the scratch stays small, the cache carries the
+    // context, made long enough for all of them at once.
+    cache.ensure(c.layers, c.kvHeads, c.headDim, cache.length() + n);
     constexpr int kChunk = 128;
     for (int s = 0; s < n; s += kChunk) {
         const int m = std::min(kChunk, n - s);
@@ -980,9 +1000,14 @@ void Model::runLayer(int li, int n, int start, KvCache &cache)
     attention(li, n, start, cache);
     m_acts.quantize(m_attn.data(), n, c.heads * c.headDim, m_pool, m_kernels);
     matmul(l.o, m_acts, m_out.data());
-    for (std::size_t i = 0; i < std::size_t(n) * std::size_t(H); ++i)
-        m_x[i] += m_out[i];
+    auto addOut = [&](int t) {
+        float *x = &m_x[std::size_t(t) * std::size_t(H)];
+        const float *out = &m_out[std::size_t(t) * std::size_t(H)];
+        for (int i = 0; i < H; ++i)
+            x[i] += out[i];
+    };
     m_pool.parallelFor(n, [&](int t) {
+        addOut(t);
         rmsNorm(&m_x[std::size_t(t) * std::size_t(H)], l.postNorm.data(), H, c.rmsNormEps, &m_h[std::size_t(t) * std::size_t(H)]);
     });
     m_acts.quantize(m_h.data(), n, H, m_pool, m_kernels);
@@ -990,8 +1015,7 @@ void Model::runLayer(int li, int n, int start, KvCache &cache)
         moe(l, n);
     else
         mlp(l, n);
-    for (std::size_t i = 0; i < std::size_t(n) * std::size_t(H); ++i)
-        m_x[i] += m_out[i];
+    m_pool.parallelFor(n, addOut);
 }
 
 std::size_t Model::decodeBytesPerToken() const

@@ -2,7 +2,6 @@
 
 #include "platform/JsonNumber.h"
 #include "platform/nn/Error.h"
-#include "platform/nn/ThreadPool.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -323,23 +322,12 @@ std::vector<std::string> TensorStore::paths() const
     return out;
 }
 
-void letPagesGo(const void *data, std::size_t bytes, ThreadPool *pool)
+void letPagesGo(const void *data, std::size_t bytes)
 {
     const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
     const auto begin = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t first = (begin + page - 1) / page * page, last = (begin + bytes) / page * page;
-    if (last <= first)
-        return;
-    // Unmapping a large tensor's pages takes a while: the pool's threads share it, 2 MB each.
-    constexpr std::uintptr_t kPiece = std::uintptr_t(2) << 20;
-    const int pieces = int((last - first + kPiece - 1) / kPiece);
-    auto let = [&](int i) {
-        const std::uintptr_t at = first + std::uintptr_t(i) * kPiece;
-        ::madvise(reinterpret_cast<void *>(at), std::min(kPiece, last - at), MADV_DONTNEED);
-    };
-    if (pool)
-        pool->parallelFor(pieces, let);
-    else
+    if (last > first)
         ::madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
 }
 

@@ -9,8 +9,6 @@
 
 namespace dunmar::nn {
 
-class ThreadPool;
-
 enum class DType { Bool, U8, I8, U16, I16, F16, BF16, U32, I32, F32, F64, I64, U64 };
 
 std::size_t dtypeSize(DType type);
@@ -85,7 +83,7 @@ private:
 
 // The whole pages of a range of a read-only file map handed back to the
 // system; read again from the file where touched later.
-void letPagesGo(const void *data, std::size_t bytes, ThreadPool *pool = nullptr);
+void letPagesGo(const void *data, std::size_t bytes);
 
 float bf16ToFloat(std::uint16_t v);
 std::uint16_t floatToBf16(float v);
