@@ -129,7 +129,7 @@ std::string FourBitSources::digests(ThreadPool &pool) const
         for (std::size_t at = 0; at < map.size(); at += span) {
             const std::size_t n = std::min(span, map.size() - at);
             putFileWord(sums, checksumBytes(map.data() + at, n, &pool));
-            letPagesGo(map.data() + at, n);
+            letPagesGo(map.data() + at, n, pool);
         }
         out += std::to_string(map.size()) + ":"
                + std::to_string(checksumBytes(reinterpret_cast<const std::uint8_t *>(sums.data()), sums.size(), nullptr)) + "\n";

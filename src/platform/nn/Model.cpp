@@ -61,24 +61,6 @@ Floats toFloat(const Tensor &t, std::size_t offset, std::size_t count, ThreadPoo
     return out;
 }
 
-// The whole pages of a tensor's range handed back, 2 MB of the map at a time
-// on the pool's threads where there is a pool: a large tensor's take a while.
-void letPagesGoTogether(const std::uint8_t *data, std::size_t bytes, ThreadPool *pool)
-{
-    if (!pool) {
-        letPagesGo(data, bytes);
-        return;
-    }
-    constexpr std::uintptr_t kPiece = std::uintptr_t(2) << 20; // a multiple of the page: pieces meet on page edges
-    const auto begin = reinterpret_cast<std::uintptr_t>(data), end = begin + bytes;
-    const std::uintptr_t first = begin / kPiece * kPiece;
-    pool->parallelFor(int((end - first + kPiece - 1) / kPiece), [&](int i) {
-        const std::uintptr_t from = std::max(begin, first + std::uintptr_t(i) * kPiece);
-        const std::uintptr_t to = std::min(end, first + std::uintptr_t(i + 1) * kPiece);
-        letPagesGo(reinterpret_cast<const void *>(from), to - from);
-    });
-}
-
 std::string shapeText(const std::vector<std::int64_t> &shape)
 {
     std::string s = "[";
@@ -132,7 +114,10 @@ Linear Linear::load(const TensorStore &store, const ModelConfig &config, const s
         l.dense = toFloat<LargeVector<float>>(w, l.sourceOffset, matrix, pool);
         l.source = &w;
         l.bytesRead = matrix * sizeof(float); // the products read the float copy
-        letPagesGoTogether(w.data + l.sourceOffset * dtypeSize(w.dtype), matrix * dtypeSize(w.dtype), pool);
+        if (pool)
+            letPagesGo(w.data + l.sourceOffset * dtypeSize(w.dtype), matrix * dtypeSize(w.dtype), *pool);
+        else
+            letPagesGo(w.data + l.sourceOffset * dtypeSize(w.dtype), matrix * dtypeSize(w.dtype));
         return l;
     }
     const Quantization qz = config.quantizationOf(prefix.substr(0, prefix.size()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -84,6 +85,20 @@ private:
 // The whole pages of a range of a read-only file map handed back to the
 // system; read again from the file where touched later.
 void letPagesGo(const void *data, std::size_t bytes);
+// The same, 2 MB of the map at a time on the pool's threads (a ThreadPool):
+// a large range's take a while.
+template <class Pool>
+void letPagesGo(const void *data, std::size_t bytes, Pool &pool)
+{
+    constexpr std::uintptr_t kPiece = std::uintptr_t(2) << 20; // a multiple of the page: pieces meet on page edges
+    const auto begin = reinterpret_cast<std::uintptr_t>(data), end = begin + bytes;
+    const std::uintptr_t first = begin / kPiece * kPiece;
+    pool.parallelFor(int((end - first + kPiece - 1) / kPiece), [&](int i) {
+        const std::uintptr_t from = std::max(begin, first + std::uintptr_t(i) * kPiece);
+        const std::uintptr_t to = std::min(end, first + std::uintptr_t(i + 1) * kPiece);
+        letPagesGo(reinterpret_cast<const void *>(from), to - from);
+    });
+}
 
 float bf16ToFloat(std::uint16_t v);
 std::uint16_t floatToBf16(float v);
