@@ -114,10 +114,11 @@ Linear Linear::load(const TensorStore &store, const ModelConfig &config, const s
         l.dense = toFloat<LargeVector<float>>(w, l.sourceOffset, matrix, pool);
         l.source = &w;
         l.bytesRead = matrix * sizeof(float); // the products read the float copy
+        const std::uint8_t *read = w.data + l.sourceOffset * dtypeSize(w.dtype);
         if (pool)
-            letPagesGo(w.data + l.sourceOffset * dtypeSize(w.dtype), matrix * dtypeSize(w.dtype), *pool);
+            letPagesGo(read, matrix * dtypeSize(w.dtype), *pool);
         else
-            letPagesGo(w.data + l.sourceOffset * dtypeSize(w.dtype), matrix * dtypeSize(w.dtype));
+            letPagesGo(read, matrix * dtypeSize(w.dtype));
         return l;
     }
     const Quantization qz = config.quantizationOf(prefix.substr(0, prefix.size()));
@@ -952,8 +953,7 @@ void Model::run(const int *tokens, int n, KvCache &cache, float *logits, bool al
 {
     const ModelConfig &c = m_config;
     const int H = c.hiddenSize;
-    const int start = cache.length();
-    cache.ensure(c.layers, c.kvHeads, c.headDim, start + n);
+    const int start = cache.length(); // forward made the cache long enough
     ensureScratch(n);
     m_pool.parallelFor(n, [&](int t) { m_embed.rowToFloat(tokens[t], &m_x[std::size_t(t) * std::size_t(H)]); });
     const int layers = m_layerLimit > 0 ? std::min(m_layerLimit, c.layers) : c.layers;
