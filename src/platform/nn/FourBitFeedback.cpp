@@ -89,20 +89,22 @@ DUNMAR_FIT_CLONES void panelTile(const double *const rows[4], const double *cons
         }
 }
 
-// out[r][c] = Σ over i < depth of e[r][i] · a[i][c], for four rows r (e's
-// rows may repeat: `rows` says where each is) and the 16 columns c of a.
-DUNMAR_FIT_CLONES void owedTile(const float *const rows[4], const float *a, std::size_t lda, int depth, float out[4][16])
+// out[r][c] = Σ over i < depth of e[r][i] · a[i][c], for R rows r (e's rows
+// may repeat: `rows` says where each is) and the 16 columns c of a. Six rows
+// keep twelve sums in flight, enough to hide the latency of AVX2's FMA.
+template <int R>
+DUNMAR_FIT_CLONES void owedTile(const float *const rows[R], const float *a, std::size_t lda, int depth, float out[R][16])
 {
-    Floats8 s[4][2] = {};
+    Floats8 s[R][2] = {};
     for (int i = 0; i < depth; ++i) {
         const Floats8 a0 = loadLanes<Floats8>(a + std::size_t(i) * lda), a1 = loadLanes<Floats8>(a + std::size_t(i) * lda + 8);
-        for (int r = 0; r < 4; ++r) {
+        for (int r = 0; r < R; ++r) {
             const float e = rows[r][i];
             s[r][0] += e * a0;
             s[r][1] += e * a1;
         }
     }
-    for (int r = 0; r < 4; ++r)
+    for (int r = 0; r < R; ++r)
         for (int c = 0; c < 8; ++c) {
             out[r][c] = s[r][0][c];
             out[r][8 + c] = s[r][1][c];
@@ -156,27 +158,97 @@ DUNMAR_FIT_CLONES void addRowsTimes(float *acc, const float *e, const float *a, 
     }
 }
 
+// acc[k] += e0 · a0[k], then e1 · a1[k], … e3 · a3[k], for k < count: the
+// errors of four columns (16 lanes each, 16 floats apart) added in their
+// order, as four calls of addRowsTimes would, with one load and store of acc.
+DUNMAR_FIT_CLONES void addRowsTimes4(float *acc, const float *e, const float *const a[4], int count)
+{
+    const Floats16 e0 = loadLanes<Floats16>(e), e1 = loadLanes<Floats16>(e + kLanes),
+                   e2 = loadLanes<Floats16>(e + 2 * kLanes), e3 = loadLanes<Floats16>(e + 3 * kLanes);
+    for (int k = 0; k < count; ++k) {
+        Floats16 v = loadLanes<Floats16>(acc + std::size_t(k) * kLanes);
+        v += e0 * a[0][k];
+        v += e1 * a[1][k];
+        v += e2 * a[2][k];
+        v += e3 * a[3][k];
+        std::memcpy(acc + std::size_t(k) * kLanes, &v, sizeof v);
+    }
+}
+
 // A group's codes with the feedback within it, for sixteen rows in lanes: each
 // column's weights (moved, w: a column to 16 lanes) move by what the errors of
 // the columns before it owe (owed, zero on entry), then get their codes, and
-// their errors are added to what the columns after them owe as soon as they
-// are known. within is the group's own block of the feedback, a row to each
-// column. Each lane does what fourBitCode and a plain sum over the errors do.
+// their errors are added to what the columns after them owe: at once within
+// the column's four, and for the columns past them four columns together.
+// within is the group's own block of the feedback, a row to each column.
+// Each lane does what fourBitCode and a plain sum over the errors in column
+// order do.
 void codesWithinGroup(const float *moved, const float *w, const Floats16 &step, const Floats16 &bias,
                       const Floats16 &perStep, const float *within, int G, float *owed, Ints16 *codes, float *errors)
 {
-    for (int j = 0; j < G; ++j) {
-        const std::size_t at = std::size_t(j) * kLanes;
-        const Floats16 value = loadLanes<Floats16>(moved + at) + loadLanes<Floats16>(owed + at);
-        const Floats16 steps = (value - bias) * perStep;
-        const Floats16 clipped = steps < 15.0f ? steps : Floats16{} + 15.0f;
-        const Floats16 counted = steps > 0.0f ? clipped : Floats16{};
-        const Ints16 code = __builtin_convertvector(counted + 0.5f, Ints16);
-        codes[j] = code;
-        const Floats16 scaled = step * __builtin_convertvector(code, Floats16);
-        const Floats16 e = loadLanes<Floats16>(w + at) - (scaled + bias);
-        std::memcpy(errors + at, &e, sizeof e);
-        addRowsTimes(owed + at + kLanes, errors + at, within + std::size_t(j) * std::size_t(G) + std::size_t(j) + 1, G - j - 1);
+    const std::size_t S = std::size_t(G);
+    for (int j0 = 0; j0 < G; j0 += 4) {
+        const int j1 = std::min(G, j0 + 4);
+        for (int j = j0; j < j1; ++j) {
+            const std::size_t at = std::size_t(j) * kLanes;
+            const Floats16 value = loadLanes<Floats16>(moved + at) + loadLanes<Floats16>(owed + at);
+            const Floats16 steps = (value - bias) * perStep;
+            const Floats16 clipped = steps < 15.0f ? steps : Floats16{} + 15.0f;
+            const Floats16 counted = steps > 0.0f ? clipped : Floats16{};
+            const Ints16 code = __builtin_convertvector(counted + 0.5f, Ints16);
+            codes[j] = code;
+            const Floats16 scaled = step * __builtin_convertvector(code, Floats16);
+            const Floats16 e = loadLanes<Floats16>(w + at) - (scaled + bias);
+            std::memcpy(errors + at, &e, sizeof e);
+            addRowsTimes(owed + at + kLanes, errors + at, within + std::size_t(j) * S + std::size_t(j) + 1, j1 - j - 1);
+        }
+        if (j1 == G)
+            break;
+        const std::size_t past = std::size_t(j1);
+        if (j1 - j0 == 4) {
+            const float *rows[4];
+            for (int r = 0; r < 4; ++r)
+                rows[r] = within + std::size_t(j0 + r) * S + past;
+            addRowsTimes4(owed + past * kLanes, errors + std::size_t(j0) * kLanes, rows, G - j1);
+        } else {
+            for (int j = j0; j < j1; ++j)
+                addRowsTimes(owed + past * kLanes, errors + std::size_t(j) * kLanes, within + std::size_t(j) * S + past, G - j1);
+        }
+    }
+}
+
+// Rows (stride apart, n of them, G long) into lanes: lanes[j][r] = rows[r][j].
+// Kept apart from the fit's loop so that its sizes are locals here: the byte
+// stores of the codes would otherwise make the compiler reload them each time.
+void rowsToLanes(const float *rows, std::size_t stride, int n, std::size_t G, float *lanes)
+{
+    for (int r = 0; r < n; ++r) {
+        const float *row = rows + std::size_t(r) * stride;
+        for (std::size_t j = 0; j < G; ++j)
+            lanes[j * kLanes + std::size_t(r)] = row[j];
+    }
+}
+
+// The lanes' codes and errors back into rows, stride apart.
+void lanesToRows(const Ints16 *codes, const float *errors, int n, std::size_t G, std::uint8_t *codeRows,
+                 float *errorRows, std::size_t stride)
+{
+    for (int r = 0; r < n; ++r) {
+        std::uint8_t *codeRow = codeRows + std::size_t(r) * stride;
+        float *errorRow = errorRows + std::size_t(r) * stride;
+        for (std::size_t j = 0; j < G; ++j) {
+            codeRow[j] = std::uint8_t(codes[j][r]);
+            errorRow[j] = errors[j * kLanes + std::size_t(r)];
+        }
+    }
+}
+
+void laneCodesToRows(const std::uint8_t *codes, int n, std::size_t G, std::uint8_t *codeRows, std::size_t stride)
+{
+    for (int r = 0; r < n; ++r) {
+        std::uint8_t *codeRow = codeRows + std::size_t(r) * stride;
+        for (std::size_t j = 0; j < G; ++j)
+            codeRow[j] = codes[j * kLanes + std::size_t(r)];
     }
 }
 
@@ -442,22 +514,27 @@ void fitFourBitRows(const float *w, int rows, int groupSize, const InputFactor &
                             moved[std::size_t(t + r) * G + c + k] += owed[r][k];
                 }
             }
-            for (int t = 0; feedback && !wide && g0 > s0 && t < n; t += 4) {
-                const float *tile[4];
-                for (int r = 0; r < 4; ++r)
+            // Rows in tiles of six, the last of four (a row past n repeats the last).
+            for (int t = 0; feedback && !wide && g0 > s0 && t < n;) {
+                const int R = n - t > 4 ? 6 : 4;
+                const float *tile[6];
+                for (int r = 0; r < R; ++r)
                     tile[r] = errors.data() + std::size_t(std::min(n - 1, t + r)) * C + s0;
                 for (std::size_t c = 0; c < G; c += 16) {
-                    float owed[4][16];
-                    owedTile(tile, owing.data() + start(g) + s0 * G + c, G, int(g0 - s0), owed);
-                    for (int r = 0; r < std::min(4, n - t); ++r)
+                    float owed[6][16];
+                    const float *a = owing.data() + start(g) + s0 * G + c;
+                    if (R == 6)
+                        owedTile<6>(tile, a, G, int(g0 - s0), owed);
+                    else
+                        owedTile<4>(tile, a, G, int(g0 - s0), owed);
+                    for (int r = 0; r < std::min(R, n - t); ++r)
                         for (std::size_t k = 0; k < 16; ++k)
                             moved[std::size_t(t + r) * G + c + k] += owed[r][k];
                 }
+                t += R;
             }
             // The rows in lanes, the lanes past n staying 0.
-            for (int r = 0; r < n; ++r)
-                for (std::size_t j = 0; j < G; ++j)
-                    lanesMoved[j * kLanes + std::size_t(r)] = moved[std::size_t(r) * G + j];
+            rowsToLanes(moved.data(), G, n, G, lanesMoved.data());
             FourBitGroup fitted[kRowsTogether];
             fitFourBitLanes(lanesMoved.data(), inputs.weight.data() + g0, groupSize, fitted,
                             feedback ? nullptr : fittedCodes.data());
@@ -469,23 +546,15 @@ void fitFourBitRows(const float *w, int rows, int groupSize, const InputFactor &
                 perStep[r] = step[r] > 0 ? 1.0f / step[r] : 0.0f;
             }
             if (!feedback) {
-                for (int r = 0; r < n; ++r)
-                    for (std::size_t j = 0; j < G; ++j)
-                        codes[std::size_t(r0 + r) * C + g0 + j] = fittedCodes[j * kLanes + std::size_t(r)];
+                laneCodesToRows(fittedCodes.data(), n, G, codes + std::size_t(r0) * C + g0, C);
                 continue;
             }
             // Within the group, each weight moved by the errors before it in the group too.
-            for (int r = 0; r < n; ++r)
-                for (std::size_t j = 0; j < G; ++j)
-                    lanesW[j * kLanes + std::size_t(r)] = w[std::size_t(r0 + r) * C + g0 + j];
+            rowsToLanes(w + std::size_t(r0) * C + g0, C, n, G, lanesW.data());
             std::fill(lanesOwed.begin(), lanesOwed.end(), 0.0f);
             codesWithinGroup(lanesMoved.data(), lanesW.data(), step, bias, perStep, within.data() + g0 * G, int(G),
                              lanesOwed.data(), lanesCodes.data(), lanesErrors.data());
-            for (int r = 0; r < n; ++r)
-                for (std::size_t j = 0; j < G; ++j) {
-                    codes[std::size_t(r0 + r) * C + g0 + j] = std::uint8_t(lanesCodes[j][r]);
-                    errors[std::size_t(r) * C + g0 + j] = lanesErrors[j * kLanes + std::size_t(r)];
-                }
+            lanesToRows(lanesCodes.data(), lanesErrors.data(), n, G, codes + std::size_t(r0) * C + g0, errors.data() + g0, C);
         }
     });
 }

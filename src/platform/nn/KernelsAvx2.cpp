@@ -397,7 +397,11 @@ DUNMAR_RANGE_CHECKED float dot(const float *a, const float *b, int n)
 
 // Tiles of four rows by two tokens, eight accumulators in registers, every
 // token meeting four rows before the next four are read; a row or token past
-// the end repeats the last one and is not written.
+// the end repeats the last one and is not written. Tokens go in runs that fit
+// the second-level cache with a tile's rows, so that each run's activations
+// are read from further out once for all of the call's rows, not once per tile.
+constexpr int kDenseRunBytes = 192 * 1024;
+
 DUNMAR_RANGE_CHECKED void denseRows(const float *w, int cols, int rowBegin, int rowEnd, int tokens, const float *x,
                                     float *out, std::size_t outStride)
 {
@@ -407,11 +411,13 @@ DUNMAR_RANGE_CHECKED void denseRows(const float *w, int cols, int rowBegin, int 
     checkRange(w + std::size_t(rowBegin) * C, std::size_t(rowEnd - rowBegin) * C * sizeof(float));
     checkRange(x, std::size_t(tokens) * C * sizeof(float));
     const int body = cols / 8 * 8;
+    const int run = std::max(2, (kDenseRunBytes / int(C * sizeof(float))) & ~1);
+    for (int tr = 0; tr < tokens; tr += run)
     for (int r0 = rowBegin; r0 < rowEnd; r0 += 4) {
         const float *ws[4];
         for (int i = 0; i < 4; ++i)
             ws[i] = w + std::size_t(std::min(rowEnd - 1, r0 + i)) * C;
-        for (int t0 = 0; t0 < tokens; t0 += 2) {
+        for (int t0 = tr; t0 < std::min(tokens, tr + run); t0 += 2) {
             const float *xs[2] = {x + std::size_t(t0) * C, x + std::size_t(std::min(tokens - 1, t0 + 1)) * C};
             __m256 acc[4][2];
             for (auto &row : acc)
