@@ -65,22 +65,28 @@ DUNMAR_FIT_CLONES double dot(const double *a, const double *b, int n)
     return t;
 }
 
-// out[r][c] = Σ over k < b of rows[r][k] · cols[c][k], for four rows and two
-// columns of a factor's panel: the lanes add every fourth k, then pairwise.
-DUNMAR_FIT_CLONES void panelTile(const double *const rows[4], const double *const cols[2], int b, double out[4][2])
+// out[r][c] = Σ over k < b of rows[r][k] · cols[c][k], for four rows and three
+// columns of a factor's panel (twelve sums in flight, enough to hide the FMA's
+// latency): the lanes add every fourth k, then pairwise.
+constexpr int kPanelCols = 3;
+
+DUNMAR_FIT_CLONES void panelTile(const double *const rows[4], const double *const cols[kPanelCols], int b,
+                                 double out[4][kPanelCols])
 {
-    Doubles4 acc[4][2] = {};
+    Doubles4 acc[4][kPanelCols] = {};
     int k = 0;
     for (; k + 4 <= b; k += 4) {
-        const Doubles4 c0 = loadLanes<Doubles4>(cols[0] + k), c1 = loadLanes<Doubles4>(cols[1] + k);
+        Doubles4 c[kPanelCols];
+        for (int j = 0; j < kPanelCols; ++j)
+            c[j] = loadLanes<Doubles4>(cols[j] + k);
         for (int r = 0; r < 4; ++r) {
             const Doubles4 x = loadLanes<Doubles4>(rows[r] + k);
-            acc[r][0] += x * c0;
-            acc[r][1] += x * c1;
+            for (int j = 0; j < kPanelCols; ++j)
+                acc[r][j] += x * c[j];
         }
     }
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 2; ++c) {
+        for (int c = 0; c < kPanelCols; ++c) {
             const Doubles4 s = acc[r][c];
             double t = (s[0] + s[1]) + (s[2] + s[3]);
             for (int i = k; i < b; ++i)
@@ -290,19 +296,19 @@ bool cholesky(LargeVector<double> &a, int n, ThreadPool *pool)
         panel.resize(std::size_t(below) * std::size_t(b));
         for (int i = k1; i < n; ++i)
             std::copy_n(a.data() + std::size_t(i) * N + std::size_t(k0), b, panel.data() + std::size_t(i - k1) * std::size_t(b));
-        // In tiles of four rows by two columns of the lower triangle.
+        // In tiles of four rows by three columns of the lower triangle.
         const auto panelRow = [&](int i) { return panel.data() + std::size_t(std::min(i, n - 1) - k1) * std::size_t(b); };
         forEach(pool, (below + 15) / 16, [&](int piece) {
             const int p1 = std::min(n, k1 + piece * 16 + 16);
             for (int i0 = k1 + piece * 16; i0 < p1; i0 += 4) {
                 const double *rows[4] = {panelRow(i0), panelRow(i0 + 1), panelRow(i0 + 2), panelRow(i0 + 3)};
                 const int last = std::min(p1, i0 + 4) - 1;
-                for (int j = k1; j <= last; j += 2) {
-                    const double *cols[2] = {panelRow(j), panelRow(j + 1)};
-                    double out[4][2];
+                for (int j = k1; j <= last; j += kPanelCols) {
+                    const double *cols[kPanelCols] = {panelRow(j), panelRow(j + 1), panelRow(j + 2)};
+                    double out[4][kPanelCols];
                     panelTile(rows, cols, b, out);
                     for (int r = 0; r < 4 && i0 + r <= last; ++r)
-                        for (int c = 0; c < 2 && j + c <= i0 + r; ++c)
+                        for (int c = 0; c < kPanelCols && j + c <= i0 + r; ++c)
                             a[std::size_t(i0 + r) * N + std::size_t(j + c)] -= out[r][c];
                 }
             }

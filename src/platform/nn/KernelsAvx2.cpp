@@ -395,12 +395,14 @@ DUNMAR_RANGE_CHECKED float dot(const float *a, const float *b, int n)
     return s;
 }
 
-// Tiles of four rows by two tokens, eight accumulators in registers, every
-// token meeting four rows before the next four are read; a row or token past
+// Tiles of four rows by three tokens, twelve accumulators in registers (two
+// FMAs a cycle of four cycles each need eight in flight), every token meeting
+// four rows before the next four are read; a row or token past
 // the end repeats the last one and is not written. Tokens go in runs that fit
 // the second-level cache with a tile's rows, so that each run's activations
 // are read from further out once for all of the call's rows, not once per tile.
 constexpr int kDenseRunBytes = 192 * 1024;
+constexpr int kDenseRows = 4, kDenseTokens = 3;
 
 DUNMAR_RANGE_CHECKED void denseRows(const float *w, int cols, int rowBegin, int rowEnd, int tokens, const float *x,
                                     float *out, std::size_t outStride)
@@ -411,27 +413,33 @@ DUNMAR_RANGE_CHECKED void denseRows(const float *w, int cols, int rowBegin, int 
     checkRange(w + std::size_t(rowBegin) * C, std::size_t(rowEnd - rowBegin) * C * sizeof(float));
     checkRange(x, std::size_t(tokens) * C * sizeof(float));
     const int body = cols / 8 * 8;
-    const int run = std::max(2, (kDenseRunBytes / int(C * sizeof(float))) & ~1);
+    constexpr int RR = kDenseRows, TT = kDenseTokens;
+    const int run = std::max(TT, kDenseRunBytes / int(C * sizeof(float)) / TT * TT);
     for (int tr = 0; tr < tokens; tr += run)
-    for (int r0 = rowBegin; r0 < rowEnd; r0 += 4) {
-        const float *ws[4];
-        for (int i = 0; i < 4; ++i)
+    for (int r0 = rowBegin; r0 < rowEnd; r0 += RR) {
+        const float *ws[RR];
+        for (int i = 0; i < RR; ++i)
             ws[i] = w + std::size_t(std::min(rowEnd - 1, r0 + i)) * C;
-        for (int t0 = tr; t0 < std::min(tokens, tr + run); t0 += 2) {
-            const float *xs[2] = {x + std::size_t(t0) * C, x + std::size_t(std::min(tokens - 1, t0 + 1)) * C};
-            __m256 acc[4][2];
+        for (int t0 = tr; t0 < std::min(tokens, tr + run); t0 += TT) {
+            const float *xs[TT];
+            for (int k = 0; k < TT; ++k)
+                xs[k] = x + std::size_t(std::min(tokens - 1, t0 + k)) * C;
+            __m256 acc[RR][TT];
             for (auto &row : acc)
-                row[0] = row[1] = _mm256_setzero_ps();
+                for (auto &v : row)
+                    v = _mm256_setzero_ps();
             for (int j = 0; j < body; j += 8) {
-                const __m256 x0 = _mm256_loadu_ps(xs[0] + j), x1 = _mm256_loadu_ps(xs[1] + j);
-                for (int i = 0; i < 4; ++i) {
+                __m256 xv[TT];
+                for (int k = 0; k < TT; ++k)
+                    xv[k] = _mm256_loadu_ps(xs[k] + j);
+                for (int i = 0; i < RR; ++i) {
                     const __m256 v = _mm256_loadu_ps(ws[i] + j);
-                    acc[i][0] = _mm256_fmadd_ps(v, x0, acc[i][0]);
-                    acc[i][1] = _mm256_fmadd_ps(v, x1, acc[i][1]);
+                    for (int k = 0; k < TT; ++k)
+                        acc[i][k] = _mm256_fmadd_ps(v, xv[k], acc[i][k]);
                 }
             }
-            for (int i = 0; i < 4 && r0 + i < rowEnd; ++i)
-                for (int k = 0; k < 2 && t0 + k < tokens; ++k) {
+            for (int i = 0; i < RR && r0 + i < rowEnd; ++i)
+                for (int k = 0; k < TT && t0 + k < tokens; ++k) {
                     float s = hsum(acc[i][k]);
                     for (int j = body; j < cols; ++j)
                         s += ws[i][j] * xs[k][j];
