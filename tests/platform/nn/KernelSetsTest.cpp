@@ -211,10 +211,11 @@ TEST_P(KernelSet, ProductsAgreeWithPortableAtEveryChunkAndTileEdge)
 // products would saturate if the signs were not moved first.
 TEST_P(KernelSet, FloatRowsTimesTokensAtEveryTileEdge)
 {
-    // Rows go in fours and tokens in twos, values in eights: whole numbers, so
-    // every sum is exact and every set must give the sum itself.
+    // Rows go in fours and tokens in threes (AVX2: in runs of 24 at 2 048
+    // columns), values in eights: whole numbers, so every sum is exact and
+    // every set must give the sum itself.
     struct Case { int cols, rowBegin, rowEnd, tokens; };
-    const Case cases[] = {{5, 0, 1, 1}, {8, 0, 4, 2}, {13, 1, 6, 3}, {64, 0, 9, 5}, {131, 3, 10, 4}, {2048, 2, 7, 1}};
+    const Case cases[] = {{5, 0, 1, 1}, {8, 0, 4, 2}, {13, 1, 6, 3}, {64, 0, 9, 5}, {131, 3, 10, 4}, {2048, 2, 7, 1}, {2048, 0, 5, 27}};
     const int kRows = 12;
     int checked = 0;
     for (const Case &c : cases) {
@@ -238,7 +239,7 @@ TEST_P(KernelSet, FloatRowsTimesTokensAtEveryTileEdge)
             }
         ++checked;
     }
-    EXPECT_EQ(checked, 6);
+    EXPECT_EQ(checked, 7);
 }
 
 TEST_P(KernelSet, EightBitRowsAreTheSumOfTheirBlocksAtEveryChunkEdge)
