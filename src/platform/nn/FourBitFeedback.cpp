@@ -210,16 +210,12 @@ void codesWithinGroup(const float *moved, const float *w, const Floats16 &step, 
         }
         if (j1 == G)
             break;
+        // Short of the last column, the four are whole.
         const std::size_t past = std::size_t(j1);
-        if (j1 - j0 == 4) {
-            const float *rows[4];
-            for (int r = 0; r < 4; ++r)
-                rows[r] = within + std::size_t(j0 + r) * S + past;
-            addRowsTimes4(owed + past * kLanes, errors + std::size_t(j0) * kLanes, rows, G - j1);
-        } else {
-            for (int j = j0; j < j1; ++j)
-                addRowsTimes(owed + past * kLanes, errors + std::size_t(j) * kLanes, within + std::size_t(j) * S + past, G - j1);
-        }
+        const float *rows[4];
+        for (int r = 0; r < 4; ++r)
+            rows[r] = within + std::size_t(j0 + r) * S + past;
+        addRowsTimes4(owed + past * kLanes, errors + std::size_t(j0) * kLanes, rows, G - j1);
     }
 }
 
