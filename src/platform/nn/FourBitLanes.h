@@ -25,7 +25,7 @@ constexpr int kSweepSteps = 9;
 // The fit of L lanes at once (16 with AVX-512, 8 where a wider vector would go
 // through the stack). Its helpers take and give vectors, which each instruction
 // set passes its own way: each is inlined into every form of the fit, never
-// called across them. The file is built without fused multiply-adds, and each
+// called across them. The files that build it have no fused multiply-adds, and each
 // lane's steps are its own, so every form gives the same bits.
 template<int L>
 struct LaneTypes;
