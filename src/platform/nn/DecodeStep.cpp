@@ -17,6 +17,11 @@ namespace {
 
 constexpr int kPiece = 16; // rows of a product per piece of work
 
+constexpr int piecesOf(int rows)
+{
+    return (rows + kPiece - 1) / kPiece;
+}
+
 inline void addBias(const Linear &w, int r0, int r1, float *out)
 {
     if (!w.bias.empty())
@@ -45,11 +50,22 @@ bool Model::decodeLayer(int li, int start, KvCache &cache)
         for (int i = 0; i < n; ++i)
             count[i].store(0, std::memory_order_relaxed);
     };
+    // The pieces of the query, key and value rows are the same for every layer
+    // and token: listed once, by head.
     std::vector<DecodePiece> &pieces = m_decodePieces;
-    auto addPieces = [&](const Linear &w, float *out, int r0, int r1, int head) {
-        for (int r = r0; r < r1; r += kPiece)
-            pieces.push_back({&w, out, r, std::min(r1, r + kPiece), head});
-    };
+    const int qRows = group * hd;
+    const int perHead = piecesOf(qRows) + 2 * piecesOf(hd);
+    if (pieces.size() != std::size_t(c.kvHeads) * std::size_t(perHead)) {
+        pieces.clear();
+        for (int h = 0; h < c.kvHeads; ++h)
+            for (int product = 0; product < 3; ++product) {
+                const int rows = product == 0 ? qRows : hd;
+                for (int r = 0; r < rows; r += kPiece)
+                    pieces.push_back({product, h * rows + r, h * rows + std::min(rows, r + kPiece), h});
+            }
+    }
+    const Linear *const headProducts[3] = {&l.q, &l.k, &l.v};
+    float *const headOuts[3] = {m_qb.data(), m_kb.data(), m_vb.data()};
 
     rmsNorm(m_x.data(), l.inputNorm.data(), H, c.rmsNormEps, m_h.data());
     m_acts.quantize(m_h.data(), 1, H, m_pool, m_kernels);
@@ -61,18 +77,13 @@ bool Model::decodeLayer(int li, int start, KvCache &cache)
     // too, after a meeting point of its own).
     const int pos = start;
     rotaryTable(pos, m_rotary.data());
-    pieces.clear();
-    for (int h = 0; h < c.kvHeads; ++h) {
-        addPieces(l.q, m_qb.data(), h * group * hd, (h + 1) * group * hd, h);
-        addPieces(l.k, m_kb.data(), h * hd, (h + 1) * hd, h);
-        addPieces(l.v, m_vb.data(), h * hd, (h + 1) * hd, h);
-    }
-    const int perHead = int(pieces.size()) / c.kvHeads;
     reset(c.kvHeads);
     m_pool.parallelStretches(int(pieces.size()), [&](int i) {
         const DecodePiece &p = pieces[std::size_t(i)];
-        m_kernels.q4Rows(p.w->q4, p.r0, p.r1, x, p.out + p.r0);
-        addBias(*p.w, p.r0, p.r1, p.out);
+        const Linear &w = *headProducts[p.product];
+        float *out = headOuts[p.product];
+        m_kernels.q4Rows(w.q4, p.r0, p.r1, x, out + p.r0);
+        addBias(w, p.r0, p.r1, out);
         if (count[p.head].fetch_add(1, std::memory_order_acq_rel) + 1 != perHead)
             return;
         const int h = p.head;
@@ -86,18 +97,17 @@ bool Model::decodeLayer(int li, int start, KvCache &cache)
 
     // The output product, each piece adding its rows into the residual.
     m_acts.quantize(m_attn.data(), 1, c.heads * hd, m_pool, m_kernels);
-    pieces.clear();
-    addPieces(l.o, m_out.data(), 0, l.o.rows, -1);
-    auto residual = [&](QuantizedRow in) {
+    auto residual = [&](const Linear &w, QuantizedRow in) {
         return [&, in](int i) {
-            const DecodePiece &p = pieces[std::size_t(i)];
-            m_kernels.q4Rows(p.w->q4, p.r0, p.r1, in, p.out + p.r0);
-            addBias(*p.w, p.r0, p.r1, p.out);
-            for (int r = p.r0; r < p.r1; ++r)
-                m_x[std::size_t(r)] += p.out[r];
+            const int r0 = i * kPiece, r1 = std::min(w.rows, r0 + kPiece);
+            float *out = m_out.data();
+            m_kernels.q4Rows(w.q4, r0, r1, in, out + r0);
+            addBias(w, r0, r1, out);
+            for (int r = r0; r < r1; ++r)
+                m_x[std::size_t(r)] += out[r];
         };
     };
-    m_pool.parallelStretches(int(pieces.size()), residual(m_acts.row(0)));
+    m_pool.parallelStretches(piecesOf(l.o.rows), residual(l.o, m_acts.row(0)));
 
     rmsNorm(m_x.data(), l.postNorm.data(), H, c.rmsNormEps, m_h.data());
     m_acts.quantize(m_h.data(), 1, H, m_pool, m_kernels);
@@ -120,27 +130,23 @@ bool Model::decodeLayer(int li, int start, KvCache &cache)
     mid.d.resize(std::size_t(inter / kBlock));
     mid.sums.resize(mid.d.size());
     mid.source = m_g.data();
-    pieces.clear();
-    addPieces(l.gate, m_g.data(), 0, inter, -1);
     reset(inter / kBlock);
     const QuantizedRow normed = m_acts.row(0);
-    m_pool.parallelStretches(int(pieces.size()), [&](int i) {
-        const DecodePiece &p = pieces[std::size_t(i)];
-        m_kernels.q4Rows(l.gate.q4, p.r0, p.r1, normed, m_g.data() + p.r0);
-        m_kernels.q4Rows(l.up.q4, p.r0, p.r1, normed, m_u.data() + p.r0);
-        addBias(l.gate, p.r0, p.r1, m_g.data());
-        addBias(l.up, p.r0, p.r1, m_u.data());
-        m_kernels.siluMul(m_g.data() + p.r0, m_u.data() + p.r0, p.r1 - p.r0);
-        const int b = p.r0 / kBlock;
+    m_pool.parallelStretches(piecesOf(inter), [&](int i) {
+        const int r0 = i * kPiece, r1 = std::min(inter, r0 + kPiece);
+        m_kernels.q4Rows(l.gate.q4, r0, r1, normed, m_g.data() + r0);
+        m_kernels.q4Rows(l.up.q4, r0, r1, normed, m_u.data() + r0);
+        addBias(l.gate, r0, r1, m_g.data());
+        addBias(l.up, r0, r1, m_u.data());
+        m_kernels.siluMul(m_g.data() + r0, m_u.data() + r0, r1 - r0);
+        const int b = r0 / kBlock;
         const int need = (std::min(inter, (b + 1) * kBlock) - b * kBlock + kPiece - 1) / kPiece;
         if (count[b].fetch_add(1, std::memory_order_acq_rel) + 1 == need)
             m_kernels.quantizeRow(m_g.data() + std::size_t(b) * kBlock, kBlock, mid.q.data() + std::size_t(b) * kBlock,
                                   mid.d.data() + b, mid.sums.data() + b);
     });
 
-    pieces.clear();
-    addPieces(l.down, m_out.data(), 0, l.down.rows, -1);
-    m_pool.parallelStretches(int(pieces.size()), residual(mid.row(0)));
+    m_pool.parallelStretches(piecesOf(l.down.rows), residual(l.down, mid.row(0)));
     return true;
 }
 

@@ -237,8 +237,9 @@ private:
         QuantizedActs in, mid;
     } m_moe;
     QuantizedActs m_acts, m_acts2;
-    // The one-token layer's pieces and the counters of what each piece completes.
-    struct DecodePiece { const Linear *w; float *out; int r0, r1, head; };
+    // The one-token layer's pieces of query (product 0), key (1) and value (2)
+    // rows, by key-value head, and the counters of what each piece completes.
+    struct DecodePiece { int product, r0, r1, head; };
     std::vector<DecodePiece> m_decodePieces;
     std::unique_ptr<std::atomic<int>[]> m_decodeCounts;
     std::size_t m_decodeCountsSize = 0;
