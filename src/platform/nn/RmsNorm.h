@@ -9,12 +9,19 @@ namespace dunmar::nn {
 // chain of n dependent adds.
 inline void rmsNorm(const float *x, const float *w, int n, float eps, float *out)
 {
-    double part[8] = {};
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0, s5 = 0, s6 = 0, s7 = 0;
     int i = 0;
-    for (; i + 8 <= n; i += 8)
-        for (int j = 0; j < 8; ++j)
-            part[j] += double(x[i + j]) * x[i + j];
-    double ss = ((part[0] + part[4]) + (part[2] + part[6])) + ((part[1] + part[5]) + (part[3] + part[7]));
+    for (; i + 8 <= n; i += 8) {
+        s0 += double(x[i]) * x[i];
+        s1 += double(x[i + 1]) * x[i + 1];
+        s2 += double(x[i + 2]) * x[i + 2];
+        s3 += double(x[i + 3]) * x[i + 3];
+        s4 += double(x[i + 4]) * x[i + 4];
+        s5 += double(x[i + 5]) * x[i + 5];
+        s6 += double(x[i + 6]) * x[i + 6];
+        s7 += double(x[i + 7]) * x[i + 7];
+    }
+    double ss = ((s0 + s4) + (s2 + s6)) + ((s1 + s5) + (s3 + s7));
     for (; i < n; ++i)
         ss += double(x[i]) * x[i];
     const float inv = float(1.0 / std::sqrt(ss / n + eps));
