@@ -25,7 +25,7 @@ inline void rmsNorm(const float *x, const float *w, int n, float eps, float *out
     for (; i < n; ++i)
         ss += double(x[i]) * x[i];
     const float inv = float(1.0 / std::sqrt(ss / n + eps));
-    for (int i = 0; i < n; ++i)
+    for (i = 0; i < n; ++i)
         out[i] = x[i] * inv * w[i];
 }
 
