@@ -28,26 +28,13 @@ constexpr int kSweepSteps = 9;
 // called across them. The files that build it have no fused multiply-adds, and each
 // lane's steps are its own, so every form gives the same bits.
 template<int L>
-struct LaneTypes;
-
-template<>
-struct LaneTypes<8>
+struct LaneTypes
 {
-    typedef float Lanes __attribute__((vector_size(32)));
-    typedef int LaneInts __attribute__((vector_size(32)));
-    typedef unsigned LaneBits __attribute__((vector_size(32)));
-    typedef double LaneDoubles __attribute__((vector_size(64)));
-    typedef long long LaneLongs __attribute__((vector_size(64)));
-};
-
-template<>
-struct LaneTypes<16>
-{
-    typedef float Lanes __attribute__((vector_size(64)));
-    typedef int LaneInts __attribute__((vector_size(64)));
-    typedef unsigned LaneBits __attribute__((vector_size(64)));
-    typedef double LaneDoubles __attribute__((vector_size(128)));
-    typedef long long LaneLongs __attribute__((vector_size(128)));
+    typedef float Lanes __attribute__((vector_size(4 * L)));
+    typedef int LaneInts __attribute__((vector_size(4 * L)));
+    typedef unsigned LaneBits __attribute__((vector_size(4 * L)));
+    typedef double LaneDoubles __attribute__((vector_size(8 * L)));
+    typedef long long LaneLongs __attribute__((vector_size(8 * L)));
 };
 
 template<int L>
